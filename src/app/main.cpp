@@ -1,6 +1,82 @@
+// Crushfield: command line, backend choice and the main loop.
+#include "app/CommandLine.h"
+#include "app/Report.h"
+#include "app/Script.h"
+#include "engine/core/Fields.h"
 #include "engine/core/Log.h"
+#include "engine/scene/Engine.h"
+#include "engine/scene/EngineComponents.h"
+#include "engine/storage/AtomicFile.h"
+#include "flow/GameComponents.h"
 
-int main() {
-    cf::Log::info("crushfield");
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+
+#ifndef CRUSHFIELD_ASSETS_DIR
+#define CRUSHFIELD_ASSETS_DIR "assets"
+#endif
+
+namespace {
+
+std::filesystem::path defaultDataDir() {
+    if (const char* xdg = std::getenv("XDG_DATA_HOME"); xdg && *xdg) return std::filesystem::path(xdg) / "crushfield";
+    const char* home = std::getenv("HOME");
+    return std::filesystem::path(home && *home ? home : ".") / ".local/share/crushfield";
+}
+
+std::filesystem::path assetsDir() {
+    if (const char* env = std::getenv("CRUSHFIELD_ASSETS"); env && *env) return env;
+    return CRUSHFIELD_ASSETS_DIR;
+}
+
+int fail(const std::string& message, int status) {
+    std::fprintf(stderr, "crushfield: %s\n", message.c_str());
+    return status;
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    using namespace cf;
+    std::string error;
+    const auto cl = parseCommandLine(argc, argv, error);
+    if (!cl) return fail(error + "\n" + usage(), 2);
+    if (!cl->log.empty() && !Log::openFile(cl->log)) return fail(cl->log + ": cannot open the log file", 1);
+
+    const std::filesystem::path dataDir = cl->dataDir.empty() ? defaultDataDir() : std::filesystem::path(cl->dataDir);
+    if (!ensureWritableDirectory(dataDir, &error)) return fail(dataDir.string() + ": data directory cannot be written (" + error + ")", 1);
+
+    Script script;
+    if (!cl->script.empty() && !script.load(cl->script, error)) return fail(error, 2);
+
+    EngineConfig config;
+    config.assetsDir = assetsDir();
+    config.dataDir = dataDir;
+    config.headless = true;
+    config.scenes = {"scenes/garage.json", "scenes/gameplay.json", "scenes/loading.json"};
+    if (!cl->headless) Log::info("window: the windowed backend is not built yet; running headless");
+
+    try {
+        Engine engine(config);
+        registerEngineComponents(engine.registry());
+        registerGameComponents(engine.registry());
+        for (const std::string& scene : config.scenes) engine.assets().validate(scene);
+        engine.loadScene(0);
+
+        constexpr float frameSeconds = 1.0f / 60.0f; // the headless virtual clock
+        for (long frame = 0;; ++frame) {
+            const double now = engine.time().unscaledTime;
+            if (cl->frames >= 0 && frame >= cl->frames) break;
+            if (cl->seconds >= 0 && now >= cl->seconds - 1e-9) break;
+            if (!script.runDue(engine, now, error)) return fail(error, 2);
+            engine.frame(frameSeconds);
+            if (cl->frames < 0 && cl->seconds < 0 && script.finished() && !cl->script.empty()) break;
+        }
+        if (!cl->report.empty() && !writeFileAtomically(cl->report, buildReport(engine), &error))
+            return fail(cl->report + ": cannot write the report (" + error + ")", 1);
+    } catch (const AssetError& e) {
+        return fail(e.what(), 1);
+    }
     return 0;
 }

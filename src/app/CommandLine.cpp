@@ -1,0 +1,72 @@
+#include "app/CommandLine.h"
+
+#include <cstdlib>
+#include <string_view>
+
+namespace cf {
+namespace {
+
+bool toNumber(const char* text, double& out) {
+    char* end = nullptr;
+    out = std::strtod(text, &end);
+    return end && *end == '\0' && end != text;
+}
+
+} // namespace
+
+const char* usage() {
+    return "usage: crushfield [--headless] [--data-dir DIR] [--seconds S | --frames N] "
+           "[--script FILE] [--screenshot FILE --at S] [--report FILE] [--width W --height H] "
+           "[--log FILE]";
+}
+
+std::optional<CommandLine> parseCommandLine(int argc, char** argv, std::string& error) {
+    CommandLine cl;
+    bool haveAt = false;
+    for (int i = 1; i < argc; ++i) {
+        const std::string_view arg = argv[i];
+        auto value = [&]() -> const char* {
+            if (i + 1 >= argc) {
+                error = std::string(arg) + " needs a value";
+                return nullptr;
+            }
+            return argv[++i];
+        };
+        auto number = [&](double& out, double min) {
+            const char* v = value();
+            if (!v) return false;
+            if (!toNumber(v, out) || out < min) {
+                error = std::string(arg) + ": '" + v + "' is not a valid number";
+                return false;
+            }
+            return true;
+        };
+        double n = 0;
+        if (arg == "--headless") cl.headless = true;
+        else if (arg == "--data-dir") { if (const char* v = value()) cl.dataDir = v; else return std::nullopt; }
+        else if (arg == "--script") { if (const char* v = value()) cl.script = v; else return std::nullopt; }
+        else if (arg == "--screenshot") { if (const char* v = value()) cl.screenshot = v; else return std::nullopt; }
+        else if (arg == "--report") { if (const char* v = value()) cl.report = v; else return std::nullopt; }
+        else if (arg == "--log") { if (const char* v = value()) cl.log = v; else return std::nullopt; }
+        else if (arg == "--seconds") { if (!number(cl.seconds, 0)) return std::nullopt; }
+        else if (arg == "--at") { if (!number(cl.screenshotAt, 0)) return std::nullopt; haveAt = true; }
+        else if (arg == "--frames") { if (!number(n, 0)) return std::nullopt; cl.frames = static_cast<long>(n); }
+        else if (arg == "--width") { if (!number(n, 64)) return std::nullopt; cl.width = static_cast<int>(n); }
+        else if (arg == "--height") { if (!number(n, 64)) return std::nullopt; cl.height = static_cast<int>(n); }
+        else {
+            error = "unknown argument '" + std::string(arg) + "'";
+            return std::nullopt;
+        }
+    }
+    if (cl.seconds >= 0 && cl.frames >= 0) {
+        error = "--seconds and --frames exclude each other";
+        return std::nullopt;
+    }
+    if (haveAt && cl.screenshot.empty()) {
+        error = "--at needs --screenshot";
+        return std::nullopt;
+    }
+    return cl;
+}
+
+} // namespace cf

@@ -1,0 +1,252 @@
+#include "engine/core/Assets.h"
+
+#include "engine/core/Json.h"
+#include "engine/core/Scene.h"
+
+#include <fstream>
+#include <set>
+#include <sstream>
+
+namespace cf {
+
+struct Prefab::Data {
+    Assets* owner = nullptr;
+    std::string path;
+    std::string name;
+    std::shared_ptr<const Json> json;
+    GameObject* asset = nullptr;
+};
+
+namespace {
+
+constexpr const char* templateRootKey = "__templateRoot";
+
+struct Pending {
+    Component* component;
+    const Json* fields;
+    GameObject* root;
+    std::string where;
+};
+
+std::string stem(const std::string& path) {
+    const size_t slash = path.rfind('/');
+    std::string name = slash == std::string::npos ? path : path.substr(slash + 1);
+    const size_t dot = name.rfind('.');
+    return dot == std::string::npos ? name : name.substr(0, dot);
+}
+
+vec3 readVec3(const Json& node, const char* key, vec3 fallback, const std::string& where) {
+    auto it = node.find(key);
+    if (it == node.end()) return fallback;
+    if (!it->is_array() || it->size() != 3 || !(*it)[0].is_number() || !(*it)[1].is_number() ||
+        !(*it)[2].is_number())
+        throw AssetError(where + ": '" + key + "' must be a list of 3 numbers");
+    return {(*it)[0].get<float>(), (*it)[1].get<float>(), (*it)[2].get<float>()};
+}
+
+} // namespace
+
+struct Assets::Impl {
+    Assets& self;
+    std::map<std::string, std::shared_ptr<const Json>> files;
+    std::map<std::string, Prefab, std::less<>> prefabs;
+    std::vector<std::string> resolving; // to report a file that extends itself
+
+    explicit Impl(Assets& a) : self(a) {}
+
+    std::shared_ptr<const Json> file(const std::string& path) {
+        if (auto it = files.find(path); it != files.end()) return it->second;
+        for (const std::string& p : resolving)
+            if (p == path) throw AssetError("assets/" + path + ": extends itself");
+        const std::filesystem::path full = self.root_ / path;
+        std::ifstream in(full, std::ios::binary);
+        if (!in) throw AssetError("assets/" + path + ": cannot be read");
+        std::stringstream text;
+        text << in.rdbuf();
+        Json parsed = Json::parse(text.str(), nullptr, false);
+        if (parsed.is_discarded() || !parsed.is_object())
+            throw AssetError("assets/" + path + ": not a valid JSON object");
+        resolving.push_back(path);
+        auto resolved = std::make_shared<const Json>(resolve(std::move(parsed), path));
+        resolving.pop_back();
+        files[path] = resolved;
+        return resolved;
+    }
+
+    // "extends" (a file's base) and "template" (an instance placed in a scene) both mean:
+    // start from that file, then apply this node as a JSON merge patch.
+    Json resolve(Json node, const std::string& where) {
+        for (const char* key : {"extends", "template"}) {
+            auto it = node.find(key);
+            if (it == node.end()) continue;
+            if (!it->is_string()) throw AssetError("assets/" + where + ": '" + key + "' must be a path");
+            const std::string base = it->get<std::string>();
+            const bool isInstance = std::string(key) == "template";
+            node.erase(key);
+            Json merged = *file(base);
+            merged.merge_patch(node);
+            if (isInstance) {
+                merged[templateRootKey] = base;
+                if (!merged.contains("name")) merged["name"] = stem(base);
+            }
+            node = std::move(merged);
+        }
+        if (auto it = node.find("children"); it != node.end() && it->is_object())
+            for (auto& [name, child] : it->items())
+                if (child.is_object()) child = resolve(std::move(child), where);
+        if (auto it = node.find("objects"); it != node.end() && it->is_object())
+            for (auto& [name, child] : it->items())
+                if (child.is_object()) child = resolve(std::move(child), where);
+        return node;
+    }
+
+    GameObject& createTree(Scene& scene, const Json& node, const std::string& key,
+                           Transform* parent, GameObject* refRoot, std::vector<Pending>& pending,
+                           const std::string& file) {
+        if (!node.is_object()) throw AssetError("assets/" + file + ": object '" + key + "' must be a JSON object");
+        const std::string where = "assets/" + file + ": object '" + key + "'";
+        GameObject& o = scene.createObject(node.value("name", key), parent);
+        o.tag = node.value("tag", "");
+        o.layer = node.value("layer", 0);
+        o.setActive(node.value("active", true));
+        Transform& t = o.transform();
+        t.localPosition = readVec3(node, "position", vec3(0), where);
+        t.localRotation = fromEuler(readVec3(node, "rotation", vec3(0), where));
+        t.localScale = readVec3(node, "scale", vec3(1), where);
+        if (node.contains(templateRootKey)) refRoot = &o;
+        if (auto it = node.find("components"); it != node.end()) {
+            if (!it->is_object()) throw AssetError(where + ": 'components' must be a JSON object");
+            for (const auto& [typeKey, fields] : it->items()) {
+                const std::string type = typeKey.substr(0, typeKey.find('#'));
+                auto component = self.registry_.create(type);
+                if (!component) throw AssetError(where + ": unknown component type '" + type + "'");
+                Component* raw = component.get();
+                o.attach(std::move(component), type);
+                pending.push_back({raw, &fields, refRoot, where + " " + type});
+            }
+        }
+        if (auto it = node.find("children"); it != node.end()) {
+            if (!it->is_object()) throw AssetError(where + ": 'children' must be a JSON object");
+            for (const auto& [childKey, child] : it->items())
+                createTree(scene, child, childKey, &t, refRoot, pending, file);
+        }
+        return o;
+    }
+
+    void configure(Scene& scene, const std::vector<Pending>& pending) {
+        for (const Pending& p : pending) {
+            Fields fields(p.fields, p.root, scene, self, p.where);
+            p.component->configure(fields);
+        }
+    }
+
+    GameObject& instance(Scene& scene, const Prefab& prefab, Transform* parent) {
+        std::vector<Pending> pending;
+        const Prefab::Data& d = *prefab.data_;
+        GameObject& root = createTree(scene, *d.json, d.name, parent, nullptr, pending, d.path);
+        // The template root is the reference root of its own fields.
+        for (Pending& p : pending)
+            if (!p.root) p.root = &root;
+        configure(scene, pending);
+        return root;
+    }
+
+    void validate(const Json& node, std::set<std::string>& seen) {
+        if (node.is_string()) {
+            const std::string s = node.get<std::string>();
+            if (s.size() > 5 && s.ends_with(".json") && seen.insert(s).second) validate(*file(s), seen);
+        } else if (node.is_structured()) {
+            for (const Json& child : node) validate(child, seen);
+        }
+    }
+};
+
+const std::string& Prefab::path() const { return data_->path; }
+const std::string& Prefab::name() const { return data_->name; }
+
+GameObject& Prefab::asset() const {
+    if (!data_->asset) {
+        if (!data_->owner->dormant_) throw AssetError("assets/" + data_->path + ": no dormant scene for templates");
+        data_->asset = &data_->owner->impl_->instance(*data_->owner->dormant_, *this, nullptr);
+    }
+    return *data_->asset;
+}
+
+struct SceneLoad::State {
+    Assets::Impl* assets;
+    std::unique_ptr<Scene> scene;
+    std::string path;
+    std::shared_ptr<const Json> json;
+    std::vector<std::pair<std::string, const Json*>> roots;
+    size_t built = 0;
+    bool configured = false;
+    std::vector<Pending> pending;
+};
+
+SceneLoad::~SceneLoad() = default;
+
+void SceneLoad::step() {
+    State& s = *state_;
+    if (s.configured) return;
+    if (s.built < s.roots.size()) {
+        const auto& [key, node] = s.roots[s.built++];
+        s.assets->createTree(*s.scene, *node, key, nullptr, nullptr, s.pending, s.path);
+        return;
+    }
+    s.assets->configure(*s.scene, s.pending);
+    s.configured = true;
+}
+
+bool SceneLoad::done() const { return state_->configured; }
+
+float SceneLoad::progress() const {
+    const State& s = *state_;
+    if (s.configured) return 1;
+    return static_cast<float>(s.built) / static_cast<float>(s.roots.size() + 1);
+}
+
+std::unique_ptr<Scene> SceneLoad::takeScene() { return std::move(state_->scene); }
+
+Assets::Assets(std::filesystem::path root, const ComponentRegistry& registry)
+    : root_(std::move(root)), registry_(registry), impl_(std::make_unique<Impl>(*this)) {}
+
+Assets::~Assets() = default;
+
+const Prefab& Assets::prefab(std::string_view path) {
+    if (auto it = impl_->prefabs.find(path); it != impl_->prefabs.end()) return it->second;
+    const std::string key(path);
+    auto json = impl_->file(key);
+    Prefab prefab;
+    prefab.data_ = std::make_shared<Prefab::Data>();
+    prefab.data_->owner = this;
+    prefab.data_->path = key;
+    prefab.data_->name = json->value("name", stem(key));
+    prefab.data_->json = json;
+    return impl_->prefabs.emplace(key, std::move(prefab)).first->second;
+}
+
+std::unique_ptr<SceneLoad> Assets::beginSceneLoad(std::unique_ptr<Scene> scene, std::string_view path) {
+    auto load = std::unique_ptr<SceneLoad>(new SceneLoad);
+    load->state_ = std::make_unique<SceneLoad::State>();
+    SceneLoad::State& s = *load->state_;
+    s.assets = impl_.get();
+    s.scene = std::move(scene);
+    s.path = std::string(path);
+    s.json = impl_->file(s.path);
+    auto it = s.json->find("objects");
+    if (it == s.json->end() || !it->is_object())
+        throw AssetError("assets/" + s.path + ": a scene needs an 'objects' JSON object");
+    for (const auto& [key, node] : it->items()) s.roots.emplace_back(key, &node);
+    return load;
+}
+
+GameObject& Prefab::build(Scene& scene, Transform* parent) const {
+    return data_->owner->impl_->instance(scene, *this, parent);
+}
+
+void Assets::validate(std::string_view path) {
+    std::set<std::string> seen{std::string(path)};
+    impl_->validate(*impl_->file(std::string(path)), seen);
+}
+
+} // namespace cf

@@ -1,0 +1,80 @@
+#pragma once
+#include "engine/core/ComponentRegistry.h"
+#include "engine/core/Fields.h"
+
+#include <filesystem>
+#include <map>
+#include <memory>
+#include <string>
+#include <string_view>
+
+namespace cf {
+
+class Assets;
+class GameObject;
+class Scene;
+class Transform;
+
+// An object template from assets/. Its dormant asset object holds configured components
+// that are never woken, so game code can read a template's values (a truck's price) without
+// making an instance.
+class Prefab {
+public:
+    const std::string& path() const;
+    const std::string& name() const;
+    GameObject& asset() const;
+    // A configured copy in `scene`, not yet woken (Scene::instantiate wakes it).
+    GameObject& build(Scene& scene, Transform* parent) const;
+
+private:
+    friend class Assets;
+    struct Data;
+    std::shared_ptr<Data> data_;
+};
+
+// Builds a scene from its file a root object at a time, so that loading can be spread over
+// frames; the scene is complete, configured but not yet woken, once done() holds.
+class SceneLoad {
+public:
+    ~SceneLoad();
+    void step();
+    bool done() const;
+    float progress() const; // 0..1
+    std::unique_ptr<Scene> takeScene();
+
+private:
+    friend class Assets;
+    struct State;
+    std::unique_ptr<State> state_;
+};
+
+// Editor data under the assets folder: JSON files, templates with "extends" and
+// "template" (the base file, then a JSON merge patch), cached by path.
+class Assets {
+public:
+    Assets(std::filesystem::path root, const ComponentRegistry& registry);
+    ~Assets();
+
+    const std::filesystem::path& root() const { return root_; }
+    // A template by asset path; throws AssetError naming the file.
+    const Prefab& prefab(std::string_view path);
+    // Where dormant template objects live (a scene that is never run).
+    void setDormantScene(Scene* scene) { dormant_ = scene; }
+
+    // Builds `scene` from a scene file step by step (see SceneLoad).
+    std::unique_ptr<SceneLoad> beginSceneLoad(std::unique_ptr<Scene> scene, std::string_view path);
+
+    // Checks that every file and every template it names parse, without building anything.
+    void validate(std::string_view path);
+
+    struct Impl;
+
+private:
+    friend class Prefab;
+    std::filesystem::path root_;
+    const ComponentRegistry& registry_;
+    Scene* dormant_ = nullptr;
+    std::unique_ptr<Impl> impl_;
+};
+
+} // namespace cf

@@ -1,0 +1,81 @@
+#pragma once
+#include "engine/core/Routine.h"
+#include "engine/math/MathUtil.h"
+
+#include <string>
+#include <vector>
+
+namespace cf {
+
+class Engine;
+class Fields;
+class GameObject;
+class OperationTable;
+class Scene;
+class Transform;
+
+// What a contact report hands to both objects' components.
+struct ContactPoint {
+    vec3 point{0};
+    vec3 normal{0}; // pointing from the other collider towards this one
+};
+struct Collision {
+    GameObject* other = nullptr;   // the other collider's object
+    GameObject* otherBody = nullptr; // the object with the other collider's rigid body, if any
+    GameObject* self = nullptr;    // this side's collider object
+    vec3 impulse{0};               // total impulse on this side over the step, N*s
+    std::vector<ContactPoint> contacts;
+};
+
+// Behaviour attached to an object. The scene calls the hooks; a component never calls its
+// own hooks. Fields come from the scene or template data through configure().
+class Component {
+public:
+    virtual ~Component();
+
+    bool enabled() const { return enabled_; }
+    void setEnabled(bool enabled);
+    // Enabled and on an object that is active in the hierarchy.
+    bool isActiveAndEnabled() const;
+
+    GameObject& gameObject() const { return *object_; }
+    Transform& transform() const;
+    Scene& scene() const;
+    Engine& engine() const;
+    const std::string& typeName() const { return typeName_; }
+
+    // Reads the component's fields; references to other objects resolve, since the whole
+    // tree exists by then. Must not touch other components' state.
+    virtual void configure(const Fields&) {}
+    // The operations that controls, scripts and tests may call by name.
+    virtual void publishOperations(OperationTable&) {}
+
+    virtual void awake() {}
+    virtual void onEnable() {}
+    virtual void start() {}
+    virtual void fixedUpdate() {}
+    virtual void update() {}
+    virtual void lateUpdate() {}
+    virtual void onDisable() {}
+    virtual void onDestroy() {}
+    virtual void onCollisionEnter(const Collision&) {}
+    virtual void onCollisionStay(const Collision&) {}
+    virtual void onCollisionExit(const Collision&) {}
+    virtual void onTriggerEnter(GameObject& /*other*/) {}
+    virtual void onTriggerExit(GameObject& /*other*/) {}
+
+    // Runs `routine` now up to its first wait; it then lives as long as this component.
+    void startRoutine(Routine routine);
+    void stopAllRoutines();
+
+private:
+    friend class GameObject;
+    friend class Scene;
+    GameObject* object_ = nullptr;
+    std::string typeName_;
+    bool enabled_ = true;
+    bool started_ = false;
+    bool enableCalled_ = false;
+};
+
+} // namespace cf

@@ -1,0 +1,67 @@
+#pragma once
+#include <functional>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+namespace cf {
+
+class Scene;
+
+// Arguments of a bound operation, as text: controls, scripts and tests all speak it.
+class Args {
+public:
+    Args() = default;
+    Args(std::vector<std::string> values) : values_(std::move(values)) {}
+    size_t size() const { return values_.size(); }
+    const std::string& text(size_t i) const;
+    int integer(size_t i) const;
+    float number(size_t i) const;
+    bool boolean(size_t i) const; // "true", "1" and any non-zero number are true
+    const std::vector<std::string>& values() const { return values_; }
+
+private:
+    std::vector<std::string> values_;
+};
+
+using Operation = std::function<void(const Args&)>;
+
+// The operations a component publishes by name.
+class OperationTable {
+public:
+    void add(std::string name, Operation op) { ops_.emplace_back(std::move(name), std::move(op)); }
+    void add(std::string name, std::function<void()> f) {
+        add(std::move(name), Operation([f](const Args&) { f(); }));
+    }
+    void addInt(std::string name, std::function<void(int)> f) {
+        add(std::move(name), Operation([f](const Args& a) { f(a.integer(0)); }));
+    }
+    void addFloat(std::string name, std::function<void(float)> f) {
+        add(std::move(name), Operation([f](const Args& a) { f(a.number(0)); }));
+    }
+    void addBool(std::string name, std::function<void(bool)> f) {
+        add(std::move(name), Operation([f](const Args& a) { f(a.boolean(0)); }));
+    }
+    void addText(std::string name, std::function<void(const std::string&)> f) {
+        add(std::move(name), Operation([f](const Args& a) { f(a.text(0)); }));
+    }
+    const Operation* find(std::string_view name) const;
+
+private:
+    std::vector<std::pair<std::string, Operation>> ops_;
+};
+
+// "GAME_MANAGER/GameManager.continueBtn" with its arguments.
+struct Binding {
+    std::string target;
+    std::vector<std::string> args;
+};
+
+enum class InvokeResult { Done, NoObject, NoComponent, NoOperation, BadTarget };
+
+// Calls the operation that `target` names in `scene`; inactive objects count too.
+InvokeResult invoke(Scene& scene, std::string_view target, const Args& args);
+const char* describe(InvokeResult result);
+
+} // namespace cf

@@ -1,0 +1,250 @@
+#include "engine/core/Scene.h"
+
+#include "engine/core/Assets.h"
+#include "engine/core/Log.h"
+
+#include <algorithm>
+
+namespace cf {
+namespace {
+
+// Visits `root` and its descendants, parents first.
+template <class F> void visitTree(GameObject& root, F&& f) {
+    f(root);
+    // Copy: a hook may add children while we walk.
+    const std::vector<Transform*> children = root.transform().children();
+    for (Transform* child : children) visitTree(child->gameObject(), f);
+}
+
+bool matchesPath(const GameObject& object, std::string_view path) {
+    // "A/B/C" names C whose parent is B whose parent is the root A.
+    const GameObject* at = &object;
+    while (true) {
+        const size_t slash = path.rfind('/');
+        const std::string_view name = slash == std::string_view::npos ? path : path.substr(slash + 1);
+        if (at->name != name) return false;
+        const Transform* parent = at->transform().parent();
+        if (slash == std::string_view::npos) return parent == nullptr || path == object.name;
+        if (!parent) return false;
+        at = &parent->gameObject();
+        path = path.substr(0, slash);
+    }
+}
+
+} // namespace
+
+Scene::Scene(Engine& engine, const Time& time, int buildIndex, std::string name)
+    : engine_(engine), time_(time), buildIndex_(buildIndex), name_(std::move(name)) {}
+
+Scene::~Scene() {
+    // Routines first: their frames may hold pointers into objects.
+    routines_.clear();
+    startedRoutines_.clear();
+    for (auto& o : objects_)
+        for (const auto& c : o->components()) c->onDestroy();
+    objects_.clear();
+    extensions_.clear();
+}
+
+GameObject& Scene::createObject(std::string name, Transform* parent) {
+    auto object = std::make_shared<GameObject>(*this, std::move(name));
+    object->transform().setParent(parent);
+    objects_.push_back(object);
+    return *object;
+}
+
+GameObject& Scene::instantiate(const Prefab& prefab, const vec3& position, const quat& rotation,
+                               Transform* parent) {
+    GameObject& o = instantiate(prefab, parent);
+    o.transform().setPosition(position);
+    o.transform().setRotation(rotation);
+    return o;
+}
+
+GameObject& Scene::instantiate(const Prefab& prefab, Transform* parent) {
+    GameObject& o = prefab.build(*this, parent);
+    o.name += "(Clone)";
+    awaken(o);
+    return o;
+}
+
+void Scene::destroy(GameObject* object) {
+    if (!object || object->destroyed_) return;
+    visitTree(*object, [](GameObject& o) { o.destroyed_ = true; });
+    pendingDestroy_.push_back(object);
+}
+
+void Scene::awaken(GameObject& root) {
+    std::vector<GameObject*> woken;
+    visitTree(root, [&](GameObject& o) {
+        if (o.awakened_ || !o.activeInHierarchy()) return;
+        o.awakened_ = true;
+        woken.push_back(&o);
+    });
+    for (GameObject* o : woken)
+        for (size_t i = 0; i < o->components_.size(); ++i) o->components_[i]->awake();
+    for (GameObject* o : woken)
+        for (size_t i = 0; i < o->components_.size(); ++i) {
+            Component& c = *o->components_[i];
+            if (c.enabled_ && !c.enableCalled_ && o->activeInHierarchy()) {
+                c.enableCalled_ = true;
+                c.onEnable();
+            }
+        }
+}
+
+GameObject* Scene::find(std::string_view nameOrPath) const {
+    const bool isPath = nameOrPath.find('/') != std::string_view::npos;
+    for (const auto& o : objects_) {
+        if (o->destroyed_ || !o->activeInHierarchy()) continue;
+        if (isPath ? matchesPath(*o, nameOrPath) : o->name == nameOrPath) return o.get();
+    }
+    return nullptr;
+}
+
+GameObject* Scene::findAny(std::string_view nameOrPath) const {
+    const bool isPath = nameOrPath.find('/') != std::string_view::npos;
+    for (const auto& o : objects_) {
+        if (o->destroyed_) continue;
+        if (isPath ? matchesPath(*o, nameOrPath) : o->name == nameOrPath) return o.get();
+    }
+    return nullptr;
+}
+
+GameObject* Scene::findWithTag(std::string_view tag) const {
+    for (const auto& o : objects_)
+        if (!o->destroyed_ && o->tag == tag && o->activeInHierarchy()) return o.get();
+    return nullptr;
+}
+
+std::vector<GameObject*> Scene::findAllWithTag(std::string_view tag) const {
+    std::vector<GameObject*> out;
+    for (const auto& o : objects_)
+        if (!o->destroyed_ && o->tag == tag && o->activeInHierarchy()) out.push_back(o.get());
+    return out;
+}
+
+std::vector<GameObject*> Scene::roots() const {
+    std::vector<GameObject*> out;
+    for (const auto& o : objects_)
+        if (!o->destroyed_ && !o->transform().parent()) out.push_back(o.get());
+    return out;
+}
+
+template <class Hook> void Scene::callHook(Hook hook) {
+    // Objects made during this pass wait for the next one.
+    const size_t count = objects_.size();
+    for (size_t i = 0; i < count; ++i) {
+        GameObject& o = *objects_[i];
+        if (o.destroyed_ || !o.awakened_ || !o.activeInHierarchy()) continue;
+        for (size_t k = 0; k < o.components_.size(); ++k) {
+            Component& c = *o.components_[k];
+            if (c.enabled_ && c.started_) hook(c);
+        }
+    }
+}
+
+void Scene::runStarts() {
+    for (size_t i = 0; i < objects_.size(); ++i) {
+        GameObject& o = *objects_[i];
+        if (o.destroyed_ || !o.awakened_ || !o.activeInHierarchy()) continue;
+        for (size_t k = 0; k < o.components_.size(); ++k) {
+            Component& c = *o.components_[k];
+            if (c.enabled_ && !c.started_) {
+                c.started_ = true;
+                c.start();
+            }
+        }
+    }
+}
+
+void Scene::fixedUpdate() {
+    runStarts();
+    callHook([](Component& c) { c.fixedUpdate(); });
+}
+
+void Scene::update() {
+    runStarts();
+    callHook([](Component& c) { c.update(); });
+}
+
+void Scene::lateUpdate() {
+    callHook([](Component& c) { c.lateUpdate(); });
+}
+
+void Scene::addRoutine(Component& owner, Routine routine) {
+    RoutineEntry entry{&owner, std::move(routine)};
+    // Runs at once up to its first wait, as a started sequence should.
+    entry.routine.resume();
+    if (entry.routine.done()) return;
+    schedule(entry);
+    (resuming_ ? startedRoutines_ : routines_).push_back(std::move(entry));
+}
+
+void Scene::schedule(RoutineEntry& entry) {
+    const Time& time = time_;
+    entry.wakeTime = time.time + entry.routine.waitSeconds();
+    entry.wakeFrame = time.frameCount + 1;
+}
+
+void Scene::cancelRoutines(const Component& owner) {
+    for (auto& e : routines_)
+        if (e.owner == &owner) e.owner = nullptr;
+    for (auto& e : startedRoutines_)
+        if (e.owner == &owner) e.owner = nullptr;
+}
+
+void Scene::resumeRoutines(Routine::Wait phase) {
+    const Time& time = time_;
+    resuming_ = true;
+    for (size_t i = 0; i < routines_.size(); ++i) {
+        RoutineEntry& e = routines_[i];
+        if (!e.owner || e.routine.done()) continue;
+        const Routine::Wait kind = e.routine.waitKind();
+        const bool due =
+            (phase == Routine::Wait::EndOfFrame && kind == Routine::Wait::EndOfFrame) ||
+            (phase != Routine::Wait::EndOfFrame &&
+             ((kind == Routine::Wait::Seconds && time.time >= e.wakeTime) ||
+              (kind == Routine::Wait::NextFrame && time.frameCount >= e.wakeFrame)));
+        if (!due) continue;
+        // A sequence on an object switched off stops, as it would in an editor's engine.
+        if (!e.owner->gameObject().activeInHierarchy() || e.owner->gameObject().destroyed()) {
+            e.owner = nullptr;
+            continue;
+        }
+        e.routine.resume();
+        if (!e.routine.done()) schedule(routines_[i]);
+    }
+    resuming_ = false;
+    std::erase_if(routines_, [](const RoutineEntry& e) { return !e.owner || e.routine.done(); });
+    for (auto& e : startedRoutines_) routines_.push_back(std::move(e));
+    startedRoutines_.clear();
+}
+
+void Scene::flushDestroyed() {
+    if (pendingDestroy_.empty()) return;
+    // Destroy hooks may destroy more objects: drain until quiet, then free them all at once.
+    while (!pendingDestroy_.empty()) {
+        std::vector<GameObject*> batch;
+        batch.swap(pendingDestroy_);
+        for (GameObject* o : batch) destroyNow(*o);
+    }
+    std::erase_if(objects_, [](const std::shared_ptr<GameObject>& o) { return o->destroyed_; });
+}
+
+void Scene::destroyNow(GameObject& root) {
+    std::vector<GameObject*> doomed;
+    visitTree(root, [&](GameObject& o) { doomed.push_back(&o); });
+    for (GameObject* o : doomed)
+        for (const auto& c : o->components()) {
+            cancelRoutines(*c);
+            if (c->enableCalled_) {
+                c->enableCalled_ = false;
+                c->onDisable();
+            }
+            c->onDestroy();
+        }
+    root.transform().setParent(nullptr);
+}
+
+} // namespace cf

@@ -1,0 +1,117 @@
+#pragma once
+#include "engine/core/GameObject.h"
+#include "engine/core/Routine.h"
+#include "engine/core/Time.h"
+
+#include <memory>
+#include <string>
+#include <string_view>
+#include <typeindex>
+#include <unordered_map>
+#include <vector>
+
+namespace cf {
+
+class Engine;
+class Prefab;
+
+// Per-scene state of an engine module (the physics world, the render lists): created on
+// first use, freed with the scene.
+class SceneExtension {
+public:
+    virtual ~SceneExtension() = default;
+};
+
+// The objects of one loaded scene, their hooks and routines. Removing an object takes effect
+// at the end of the frame, so hooks, routines and contact handlers never see the tree change
+// under them.
+class Scene {
+public:
+    Scene(Engine& engine, const Time& time, int buildIndex, std::string name);
+    ~Scene();
+    Scene(const Scene&) = delete;
+    Scene& operator=(const Scene&) = delete;
+
+    Engine& engine() const { return engine_; }
+    const Time& time() const { return time_; }
+    int buildIndex() const { return buildIndex_; }
+    const std::string& name() const { return name_; }
+
+    // A new empty object; awake and onEnable run when `awaken` is called on it (the builder
+    // does that once a whole tree is configured).
+    GameObject& createObject(std::string name, Transform* parent = nullptr);
+    // A copy of the template named "<name>(Clone)", configured, awake and enabled.
+    GameObject& instantiate(const Prefab& prefab, const vec3& position, const quat& rotation,
+                            Transform* parent = nullptr);
+    GameObject& instantiate(const Prefab& prefab, Transform* parent = nullptr);
+    void destroy(GameObject* object);
+
+    // The first active object with this name; a name with "/" is a path from a root object.
+    GameObject* find(std::string_view nameOrPath) const;
+    GameObject* findWithTag(std::string_view tag) const;
+    std::vector<GameObject*> findAllWithTag(std::string_view tag) const;
+    // Like find, but also inactive objects (for references in data).
+    GameObject* findAny(std::string_view nameOrPath) const;
+    std::vector<GameObject*> roots() const;
+    size_t objectCount() const { return objects_.size(); }
+
+    // Runs awake and onEnable for an active tree whose components are configured.
+    void awaken(GameObject& root);
+
+    // The frame's phases, in the order the loop calls them.
+    void fixedUpdate();
+    void update();
+    void resumeRoutines(Routine::Wait phase);
+    void lateUpdate();
+    void flushDestroyed();
+
+    void addRoutine(Component& owner, Routine routine);
+    void cancelRoutines(const Component& owner);
+
+    template <class T> T& extension() {
+        auto& slot = extensions_[std::type_index(typeid(T))];
+        if (!slot) slot = std::make_unique<T>(*this);
+        return static_cast<T&>(*slot);
+    }
+    template <class T> T* findExtension() const {
+        auto it = extensions_.find(std::type_index(typeid(T)));
+        return it == extensions_.end() ? nullptr : static_cast<T*>(it->second.get());
+    }
+
+    // Every active, enabled component of type T (for the renderer, audio and physics bridges).
+    template <class T, class F> void forEach(F&& f) const {
+        for (size_t i = 0; i < objects_.size(); ++i) {
+            GameObject& o = *objects_[i];
+            if (o.destroyed() || !o.activeInHierarchy()) continue;
+            for (const auto& c : o.components())
+                if (auto* t = dynamic_cast<T*>(c.get()); t && t->enabled()) f(*t);
+        }
+    }
+
+private:
+    friend class GameObject;
+    friend class Component;
+    struct RoutineEntry {
+        Component* owner;
+        Routine routine;
+        double wakeTime = 0;
+        int64_t wakeFrame = 0;
+    };
+    template <class Hook> void callHook(Hook hook);
+    void runStarts();
+    void schedule(RoutineEntry& entry);
+    void destroyNow(GameObject& object);
+
+    Engine& engine_;
+    const Time& time_;
+    int buildIndex_;
+    std::string name_;
+    std::vector<std::shared_ptr<GameObject>> objects_;
+    std::vector<RoutineEntry> routines_;
+    std::vector<RoutineEntry> startedRoutines_; // added while routines run
+    bool resuming_ = false;
+    std::vector<GameObject*> pendingDestroy_;
+    std::unordered_map<std::type_index, std::unique_ptr<SceneExtension>> extensions_;
+};
+
+} // namespace cf

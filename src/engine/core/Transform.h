@@ -1,0 +1,60 @@
+#pragma once
+#include "engine/math/MathUtil.h"
+
+#include <string_view>
+#include <vector>
+
+namespace cf {
+
+class GameObject;
+
+// Position, rotation and scale of an object relative to its parent. The hierarchy of
+// objects is the hierarchy of their transforms.
+class Transform {
+public:
+    explicit Transform(GameObject& owner) : owner_(owner) {}
+
+    GameObject& gameObject() const { return owner_; }
+    Transform* parent() const { return parent_; }
+    const std::vector<Transform*>& children() const { return children_; }
+    // Keeps the local values (not the world pose), as an editor's re-parenting by data does.
+    void setParent(Transform* parent);
+    // A descendant by relative path ("Wheels/FL"); nullptr when absent.
+    Transform* find(std::string_view path) const;
+
+    vec3 localPosition{0};
+    quat localRotation{1, 0, 0, 0};
+    vec3 localScale{1};
+
+    vec3 position() const;
+    quat rotation() const;
+    void setPosition(const vec3& world);
+    void setRotation(const quat& world);
+    vec3 eulerAngles() const { return toEuler(rotation()); }
+    void setEulerAngles(const vec3& degrees) { setRotation(fromEuler(degrees)); }
+    vec3 localEulerAngles() const { return toEuler(localRotation); }
+    void setLocalEulerAngles(const vec3& degrees) { localRotation = fromEuler(degrees); }
+
+    vec3 forward() const { return rotation() * vec3(0, 0, 1); }
+    vec3 right() const { return rotation() * vec3(1, 0, 0); }
+    vec3 up() const { return rotation() * vec3(0, 1, 0); }
+
+    glm::mat4 localMatrix() const;
+    glm::mat4 localToWorld() const;
+    vec3 transformPoint(const vec3& local) const;
+    vec3 inverseTransformPoint(const vec3& world) const;
+    vec3 transformDirection(const vec3& local) const { return rotation() * local; }
+    vec3 inverseTransformDirection(const vec3& world) const {
+        return glm::inverse(rotation()) * world;
+    }
+
+private:
+    friend class Scene;
+    void detachChild(Transform* child);
+
+    GameObject& owner_;
+    Transform* parent_ = nullptr;
+    std::vector<Transform*> children_;
+};
+
+} // namespace cf

@@ -1,0 +1,82 @@
+#include "engine/input/Input.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace cf {
+namespace {
+// Pointer pixels to "Mouse X"/"Mouse Y" units, as desktop engines scale mouse deltas.
+constexpr float pointerAxisScale = 0.1f;
+// How far Q/E or the right stick tilt the emulated accelerometer, in g.
+constexpr float emulatedTilt = 0.6f;
+} // namespace
+
+void Input::beginFrame() {
+    pressedThisFrame_ = pendingPress_;
+    pendingPress_ = {};
+    frameDelta_ = pendingDelta_;
+    pendingDelta_ = vec2(0);
+}
+
+void Input::setKey(Key key, bool down) {
+    const size_t i = static_cast<size_t>(key);
+    if (down && !keys_[i]) pendingPress_[i] = true;
+    keys_[i] = down;
+}
+
+void Input::setGamepad(vec2 leftStick, float rightStickX, float leftTrigger, float rightTrigger,
+                       bool southButton) {
+    leftStick_ = leftStick;
+    rightStickX_ = rightStickX;
+    leftTrigger_ = leftTrigger;
+    rightTrigger_ = rightTrigger;
+    southButton_ = southButton;
+}
+
+void Input::overrideAxis(std::string name, float value) {
+    if (std::isnan(value)) overrides_.erase(name);
+    else overrides_[std::move(name)] = value;
+}
+
+float Input::getAxis(std::string_view name) const {
+    if (auto it = overrides_.find(name); it != overrides_.end()) return it->second;
+    auto key = [&](Key k) { return getKey(k) ? 1.0f : 0.0f; };
+    if (name == "Horizontal") {
+        const float keys = std::max(key(Key::Right), key(Key::D)) - std::max(key(Key::Left), key(Key::A));
+        return std::clamp(keys + leftStick_.x, -1.0f, 1.0f);
+    }
+    if (name == "Vertical") {
+        const float keys = std::max(key(Key::Up), key(Key::W)) - std::max(key(Key::Down), key(Key::S));
+        const float pad = rightTrigger_ - leftTrigger_ + leftStick_.y;
+        return std::clamp(keys + pad, -1.0f, 1.0f);
+    }
+    if (name == "Jump") return std::max(key(Key::Space), southButton_ ? 1.0f : 0.0f);
+    if (name == "Mouse X") return frameDelta_.x * pointerAxisScale;
+    // Screen y grows downwards; the axis grows upwards.
+    if (name == "Mouse Y") return -frameDelta_.y * pointerAxisScale;
+    return 0;
+}
+
+void Input::pointerDown(vec2 position) {
+    pointerHeld_ = true;
+    pointerPosition_ = position;
+}
+
+void Input::pointerMove(vec2 position) {
+    if (pointerHeld_) pendingDelta_ += position - pointerPosition_;
+    pointerPosition_ = position;
+}
+
+void Input::pointerUp(vec2 position) {
+    pointerMove(position);
+    pointerHeld_ = false;
+}
+
+vec3 Input::acceleration() const {
+    const float keys = (getKey(Key::E) ? 1.0f : 0.0f) - (getKey(Key::Q) ? 1.0f : 0.0f);
+    const float tilt = std::clamp(keys * emulatedTilt + rightStickX_ * emulatedTilt, -1.0f, 1.0f);
+    if (tilt == 0) return acceleration_;
+    return {tilt, acceleration_.y, acceleration_.z};
+}
+
+} // namespace cf

@@ -1,0 +1,65 @@
+#pragma once
+#include "engine/math/MathUtil.h"
+
+#include <array>
+#include <map>
+#include <string>
+#include <string_view>
+
+namespace cf {
+
+enum class Key { W, A, S, D, Up, Down, Left, Right, Space, Q, E, C, R, Escape, Count };
+
+// What the player does with keyboard, gamepad, pointer and tilt, read through named axes:
+// "Horizontal", "Vertical", "Jump", "Mouse X", "Mouse Y". The windowed backend feeds it
+// from device events; headless runs feed it from the input script.
+class Input {
+public:
+    // Called by the loop before the frame's first fixed step.
+    void beginFrame();
+
+    // -1..1 for "Horizontal" and "Vertical", 0 or 1 for "Jump", pointer movement this frame
+    // for "Mouse X" and "Mouse Y"; 0 for an unknown name.
+    float getAxis(std::string_view name) const;
+    bool getKey(Key key) const { return keys_[static_cast<size_t>(key)]; }
+    bool getKeyDown(Key key) const { return pressedThisFrame_[static_cast<size_t>(key)]; }
+
+    void setKey(Key key, bool down);
+    // Gamepad sticks and triggers, -1..1 (triggers 0..1).
+    void setGamepad(vec2 leftStick, float rightStickX, float leftTrigger, float rightTrigger,
+                    bool southButton);
+    // A script's or test's forced axis value; NaN releases it.
+    void overrideAxis(std::string name, float value);
+
+    // One pointer (mouse or the first finger), in window pixels.
+    void pointerDown(vec2 position);
+    void pointerMove(vec2 position);
+    void pointerUp(vec2 position);
+    bool pointerHeld() const { return pointerHeld_; }
+    vec2 pointerPosition() const { return pointerPosition_; }
+    vec2 pointerDelta() const { return frameDelta_; }
+
+    // Device acceleration in g, as a phone held in landscape reports it: x tilts left/right.
+    vec3 acceleration() const;
+    void setAcceleration(vec3 g) { acceleration_ = g; }
+
+    bool focused() const { return focused_; }
+    void setFocused(bool focused) { focused_ = focused; }
+
+private:
+    std::array<bool, static_cast<size_t>(Key::Count)> keys_{};
+    std::array<bool, static_cast<size_t>(Key::Count)> pressedThisFrame_{};
+    std::array<bool, static_cast<size_t>(Key::Count)> pendingPress_{};
+    vec2 leftStick_{0};
+    float rightStickX_ = 0, leftTrigger_ = 0, rightTrigger_ = 0;
+    bool southButton_ = false;
+    std::map<std::string, float, std::less<>> overrides_;
+    bool pointerHeld_ = false;
+    vec2 pointerPosition_{0};
+    vec2 pendingDelta_{0};
+    vec2 frameDelta_{0};
+    vec3 acceleration_{0, 0, -1};
+    bool focused_ = true;
+};
+
+} // namespace cf

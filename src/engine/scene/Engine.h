@@ -1,0 +1,100 @@
+#pragma once
+#include "engine/core/Assets.h"
+#include "engine/core/ComponentRegistry.h"
+#include "engine/core/Scene.h"
+#include "engine/core/Time.h"
+#include "engine/random/Random.h"
+#include "engine/scene/EngineSystem.h"
+#include "engine/storage/PreferenceStore.h"
+#include "engine/storage/SaveStore.h"
+
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace cf {
+
+class Input;
+
+struct EngineConfig {
+    std::filesystem::path assetsDir;
+    std::filesystem::path dataDir;
+    bool headless = true;
+    std::vector<std::string> scenes; // asset paths by build index
+};
+
+// A scene load in progress, as the loading screen polls it.
+struct SceneLoadProgress {
+    int buildIndex = -1;
+    float progress = 0; // 0..1
+    bool done = false;
+};
+
+// Owns everything a running game needs and runs the frame. The one place with the frame's
+// order: input, fixed steps (components, then physics and contacts), update, routines,
+// lateUpdate, present, end-of-frame routines, destruction, scene switch.
+class Engine {
+public:
+    explicit Engine(EngineConfig config);
+    ~Engine();
+    Engine(const Engine&) = delete;
+    Engine& operator=(const Engine&) = delete;
+
+    const EngineConfig& config() const { return config_; }
+    Time& time() { return time_; }
+    const Time& time() const { return time_; }
+    ComponentRegistry& registry() { return registry_; }
+    Assets& assets() { return *assets_; }
+    // The one global random generator that every draw of the game uses.
+    Random& random() { return random_; }
+    PreferenceStore& prefs() { return *prefs_; }
+    SaveStore& saves() { return *saves_; }
+    Input& input() { return *input_; }
+
+    void addSystem(std::unique_ptr<EngineSystem> system);
+    template <class T> T* system() const {
+        for (const auto& s : systems_)
+            if (auto* t = dynamic_cast<T*>(s.get())) return t;
+        return nullptr;
+    }
+
+    // Build indices map to files through assets/scenes/build.json.
+    int sceneCount() const { return static_cast<int>(scenePaths_.size()); }
+    Scene* activeScene() const { return active_.get(); }
+    // Replaces the active scene at the end of this frame.
+    void loadScene(int buildIndex);
+    // Starts building a scene over the coming frames; it replaces the active one by itself
+    // when complete.
+    const SceneLoadProgress& loadSceneAsync(int buildIndex);
+    const SceneLoadProgress* pendingLoad() const { return asyncLoad_ ? &progress_ : nullptr; }
+
+    // One frame of `unscaledSeconds` wall or virtual time.
+    void frame(float unscaledSeconds);
+
+private:
+    void fixedStep();
+    void switchScene(std::unique_ptr<Scene> next);
+    std::unique_ptr<Scene> newScene(int buildIndex);
+    void stepAsyncLoad();
+    void applyImmediateLoad();
+
+    EngineConfig config_;
+    Time time_;
+    ComponentRegistry registry_;
+    std::unique_ptr<Assets> assets_;
+    Random random_;
+    std::unique_ptr<PreferenceStore> prefs_;
+    std::unique_ptr<SaveStore> saves_;
+    std::unique_ptr<Input> input_;
+    std::vector<std::unique_ptr<EngineSystem>> systems_;
+    std::vector<std::string> scenePaths_;
+    std::unique_ptr<Scene> dormant_; // template assets, never run
+    std::unique_ptr<Scene> active_;
+    int pendingImmediate_ = -1;
+    std::unique_ptr<SceneLoad> asyncLoad_;
+    SceneLoadProgress progress_;
+    double fixedAccumulator_ = 0;
+};
+
+} // namespace cf

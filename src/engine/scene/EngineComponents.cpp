@@ -1,0 +1,27 @@
+#include "engine/scene/EngineComponents.h"
+
+#include "engine/core/ComponentRegistry.h"
+#include "engine/graphics/MeshRenderer.h"
+#include "engine/graphics/ReflectionProbe.h"
+#include "engine/ui/Controls.h"
+#include "engine/ui/Widgets.h"
+
+namespace cf {
+
+void registerEngineComponents(ComponentRegistry& r) {
+    r.add<Canvas>("Canvas");
+    r.add<RectLayout>("RectLayout");
+    r.add<Text>("Text");
+    r.add<Image>("Image");
+    r.add<Button>("Button");
+    r.add<Slider>("Slider");
+    r.add<Toggle>("Toggle");
+    r.add<Dropdown>("Dropdown");
+    r.add<InputField>("InputField");
+    r.add<ScrollContent>("ScrollContent");
+    r.add<PanelAnimator>("PanelAnimator");
+    r.add<MeshRenderer>("MeshRenderer");
+    r.add<ReflectionProbe>("ReflectionProbe");
+}
+
+} // namespace cf

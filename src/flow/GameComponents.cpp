@@ -1,0 +1,34 @@
+#include "flow/GameComponents.h"
+
+#include "engine/core/ComponentRegistry.h"
+#include "flow/GameManager.h"
+#include "truck/MonsterTruckController.h"
+#include "truck/TrickDetector.h"
+#include "truck/TruckManager.h"
+#include "ui/ActionReplay.h"
+#include "ui/CameraManager.h"
+#include "ui/EventManager.h"
+#include "ui/HighscoreTable.h"
+#include "ui/InputManager.h"
+#include "ui/Options.h"
+#include "world/SimpleCityGenerator.h"
+#include "world/WeatherManager.h"
+
+namespace cf {
+
+void registerGameComponents(ComponentRegistry& r) {
+    r.add<GameManager>("GameManager");
+    r.add<WeatherManager>("WeatherManager");
+    r.add<EventManager>("EventManager");
+    r.add<Options>("Options");
+    r.add<HighscoreTable>("HighscoreTable");
+    r.add<InputManager>("InputManager");
+    r.add<CameraManager>("CameraManager");
+    r.add<ActionReplay>("ActionReplay");
+    r.add<TruckManager>("TruckManager");
+    r.add<MonsterTruckController>("MonsterTruckController");
+    r.add<TrickDetector>("TrickDetector");
+    r.add<SimpleCityGenerator>("SimpleCityGenerator");
+}
+
+} // namespace cf

@@ -1,0 +1,122 @@
+#pragma once
+#include "engine/core/Component.h"
+#include "engine/core/GameObject.h"
+
+#include <string>
+#include <vector>
+
+namespace cf {
+
+class EventManager;
+class HighscoreTable;
+class Image;
+class InputField;
+class InputManager;
+class Options;
+class Prefab;
+class SimpleCityGenerator;
+class Text;
+class TruckManager;
+class WeatherManager;
+
+// The run controller, one per scene on "GAME_MANAGER". Its static half is the selection that
+// survives scene changes; the instance does its scene's set-up and serves the controls.
+class GameManager : public Component {
+public:
+    // The selection state: the one global of the game, zero at program start.
+    static inline int gameMode = 0;
+    static inline int selectedTruckIndex = 0; // a truck id, not a catalogue position
+    static inline int selectedStadiumIndex = 0; // 1 is the procedural stadium
+    static inline int selectedDayTime = 0; // 0 Day, 1 Sunset, 2 Evening, 3 Night
+    static inline bool foggy = false;
+    static inline float rainIntensity = 0; // 0..1
+    static inline bool isInEvent = false;
+    static inline int sceneToBeLoaded = 0;
+    static void resetSelection();
+
+    static constexpr int garageScene = 0, gameplayScene = 1, loadingScene = 2;
+    static constexpr float startingMoney = 150000;
+
+    // Editor data and references.
+    std::vector<const Prefab*> trucks;
+    std::vector<ObjectRef> stadiums;
+    std::vector<std::string> stadiumNames;
+    std::vector<std::string> stadiumSprites; // picture names, same positions as stadiums
+    std::vector<vec3> garageCameraPositions, garageCameraRotations;
+    ObjectRef mainCamera, canvas, gameplayCanvas, postGameplayCanvas, preGameplayCanvas;
+    ObjectRef mainMenu, truckSelectionMenu, mainCanvas, truckSelectionCanvas, truckSelectionBTNback;
+    ObjectRef dollarSignTruckSelector, notEnaughMoney, seedInputField, cardboardCam, cityGeneratorObject;
+    Ref<Text> moneyTXT, stadiumName, truckName, selectTruckBTNtext, dayTimeText, timerTxt, countdownText;
+    Ref<Image> _progressBar, stadiumImage;
+    Ref<Options> options;
+    Ref<InputManager> inputManager;
+    Ref<HighscoreTable> tableScript;
+    Ref<SimpleCityGenerator> cityGenerator;
+
+    // Run state.
+    ObjectRef activeTruck, aiTruck;
+    int c = 0; // catalogue position of the truck shown in the garage
+    vec3 cityStartPosition{0};
+    float timerTime = 0;
+    int countdownTime = 3;
+    bool started = false; // the run clock runs ("start" in saved reports)
+    bool stadiumIntro = false, countdownFinished = false, isInReplayCanvas = false;
+
+    void configure(const Fields& f) override;
+    void publishOperations(OperationTable& ops) override;
+    void start() override;
+
+    // Scene flow.
+    void setGameMode(int i) { gameMode = i; }
+    int getGameMode() const { return gameMode; }
+    void setSelectedTruckIndex(int id);
+    int getSelectedTruckIndex() const;
+    void setSelectedStadiumIndex(int i) { selectedStadiumIndex = i; }
+    void setIsInEvent(bool i) { isInEvent = i; }
+    bool getIsInEvent() const { return isInEvent; }
+    void playScene(int buildIndex);
+    void continueBtn();
+    void restartBtn();
+    void quitBtn();
+    void enterVRmode(bool enter);
+
+    // Wallet.
+    void updateMoneyLabel();
+    void credit(float amount);
+
+    // Garage.
+    int getTruckListIndexFromTruckIndex(int truckId) const;
+    void initiateActiveTruckForGarage(int i);
+    void enterCameraMode(int i);
+    void truckSelector(int step);
+    void selectTruckBTN();
+    void buyTruck();
+    void selectTruck();
+    void letPLayerBuyFirstTruck();
+    void deleteAllSaves();
+    void stadiumSelector(int step);
+    void dayTimeSelector(int step);
+    void toggleFog(bool f);
+    void setRain(float intensity);
+    void setSeed(const std::string& s);
+
+    // Run set-up (the parts that later features fill in).
+    void initializeActiveTruck();
+    void initializeGameMode();
+
+private:
+    Routine LoadAsyncOperation(int buildIndex);
+    void citySearchStart();
+    void chooseEventWeather();
+    void runFirstLaunch();
+    void setUpWallet();
+    void debit(float amount);
+    bool owns(int truckId) const;
+    TruckManager* truckAt(int position) const;
+    WeatherManager* weather() const;
+    void applyWeather() const;
+    void renderReflectionProbe() const;
+    void showStadiumChoice() const;
+};
+
+} // namespace cf

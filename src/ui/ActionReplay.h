@@ -1,0 +1,16 @@
+#pragma once
+#include "engine/core/Component.h"
+#include "engine/core/GameObject.h"
+
+namespace cf {
+
+class Slider;
+
+// Records a run and plays it back; the slider scrubs through the recording.
+class ActionReplay : public Component {
+public:
+    Ref<Slider> timeSlider;
+    bool shouldRecord = false;
+};
+
+} // namespace cf
