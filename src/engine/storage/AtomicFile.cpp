@@ -1,0 +1,148 @@
+#include "engine/storage/AtomicFile.h"
+
+#include <atomic>
+#include <cerrno>
+#include <cstring>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace cf {
+namespace {
+
+void setError(std::string* error, const std::string& what, const std::filesystem::path& path, int err) {
+    if (error) *error = what + " " + path.string() + ": " + std::strerror(err);
+}
+
+// Closes on every path out of a function.
+class FileDescriptor {
+public:
+    explicit FileDescriptor(int fd) : fd_(fd) {}
+    ~FileDescriptor() {
+        if (fd_ >= 0) ::close(fd_);
+    }
+    FileDescriptor(const FileDescriptor&) = delete;
+    FileDescriptor& operator=(const FileDescriptor&) = delete;
+    int get() const { return fd_; }
+    // Returns close()'s own result: on some file systems a deferred write error shows only here.
+    int release() {
+        const int result = ::close(fd_);
+        fd_ = -1;
+        return result;
+    }
+
+private:
+    int fd_;
+};
+
+struct TempFile {
+    std::filesystem::path path;
+    int fd = -1;
+};
+
+// A fresh file next to `target`; the process id and a counter keep concurrent writers (and
+// leftovers of killed ones) apart, and O_EXCL guarantees nothing existing is reused.
+TempFile createTempBeside(const std::filesystem::path& target, std::string* error) {
+    static std::atomic<unsigned> counter{0};
+    const std::filesystem::path folder = target.has_parent_path() ? target.parent_path() : ".";
+    int lastErr = 0;
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        std::string name = target.filename().string();
+        name.insert(0, 1, '.');
+        name += ".tmp-" + std::to_string(::getpid()) + "-" + std::to_string(counter.fetch_add(1));
+        TempFile temp{folder / name, -1};
+        temp.fd = ::open(temp.path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+        if (temp.fd >= 0) return temp;
+        lastErr = errno;
+        if (lastErr != EEXIST) break;
+    }
+    setError(error, "cannot create a temporary file beside", target, lastErr);
+    return {};
+}
+
+bool writeAll(int fd, std::string_view contents) {
+    const char* data = contents.data();
+    size_t left = contents.size();
+    while (left > 0) {
+        const ssize_t written = ::write(fd, data, left);
+        if (written < 0) {
+            if (errno == EINTR) continue;
+            return false;
+        }
+        data += written;
+        left -= static_cast<size_t>(written);
+    }
+    return true;
+}
+
+// Makes the rename itself durable; without it a power cut can bring the old name back.
+bool syncDirectory(const std::filesystem::path& folder, std::string* error) {
+    FileDescriptor dir(::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    if (dir.get() < 0 || ::fsync(dir.get()) != 0) {
+        setError(error, "cannot sync folder", folder, errno);
+        return false;
+    }
+    return true;
+}
+
+} // namespace
+
+bool writeFileAtomically(const std::filesystem::path& path, std::string_view contents, std::string* error) {
+    TempFile temp = createTempBeside(path, error);
+    if (temp.fd < 0) return false;
+    FileDescriptor fd(temp.fd);
+    const auto fail = [&](const std::string& what, const std::filesystem::path& subject) {
+        setError(error, what, subject, errno);
+        ::unlink(temp.path.c_str());
+        return false;
+    };
+    if (!writeAll(fd.get(), contents)) return fail("cannot write", temp.path);
+    if (::fsync(fd.get()) != 0) return fail("cannot sync", temp.path);
+    if (fd.release() != 0) return fail("cannot close", temp.path);
+    if (::rename(temp.path.c_str(), path.c_str()) != 0) return fail("cannot replace", path);
+    return syncDirectory(path.has_parent_path() ? path.parent_path() : ".", error);
+}
+
+std::optional<std::string> readWholeFile(const std::filesystem::path& path, size_t maxBytes) {
+    // O_NONBLOCK so that a FIFO planted under the name cannot hang the reader.
+    FileDescriptor fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK));
+    if (fd.get() < 0) return std::nullopt;
+    struct stat info {};
+    if (::fstat(fd.get(), &info) != 0 || !S_ISREG(info.st_mode)) return std::nullopt;
+    if (static_cast<unsigned long long>(info.st_size) > maxBytes) return std::nullopt;
+    std::string contents;
+    char buffer[8192];
+    // Read to the end rather than trusting st_size: the file may grow while we read.
+    while (true) {
+        const ssize_t got = ::read(fd.get(), buffer, sizeof buffer);
+        if (got < 0) {
+            if (errno == EINTR) continue;
+            return std::nullopt;
+        }
+        if (got == 0) break;
+        contents.append(buffer, static_cast<size_t>(got));
+        if (contents.size() > maxBytes) return std::nullopt;
+    }
+    return contents;
+}
+
+bool ensureWritableDirectory(const std::filesystem::path& directory, std::string* error) {
+    std::error_code ec;
+    std::filesystem::create_directories(directory, ec);
+    if (!std::filesystem::is_directory(directory, ec)) {
+        if (error) {
+            *error = "cannot create folder " + directory.string() + (ec ? ": " + ec.message() : ": not a folder");
+        }
+        return false;
+    }
+    TempFile probe = createTempBeside(directory / "write-probe", error);
+    if (probe.fd < 0) return false;
+    FileDescriptor fd(probe.fd);
+    const bool written = writeAll(fd.get(), "probe") && fd.release() == 0;
+    const int err = errno;
+    ::unlink(probe.path.c_str());
+    if (!written) setError(error, "cannot write in folder", directory, err);
+    return written;
+}
+
+} // namespace cf
