@@ -1,0 +1,134 @@
+#include "common/Keys.h"
+#include "support/GameHarness.h"
+#include "engine/graphics/MeshRenderer.h"
+#include "engine/ui/Widgets.h"
+#include "truck/TruckManager.h"
+
+#include <gtest/gtest.h>
+
+namespace cf {
+namespace {
+
+using test::GameHarness;
+using test::TempDir;
+
+// A player who has finished the first run, in the garage.
+class Garage : public ::testing::Test {
+protected:
+    void SetUp() override {
+        PreferenceStore prefs(dir.path() / "preferences.json");
+        prefs.setInt(keys::firstEverLogin, 1);
+        prefs.save();
+        game = std::make_unique<GameHarness>(dir.path());
+        game->step(2);
+    }
+    GameManager& gm() { return game->gameManager(); }
+    float display() { return game->engine->prefs().getFloat(keys::displayMoney); }
+    float authoritative() { return game->engine->saves().load(keys::money); }
+    const TruckManager& truckAt(int c) { return *gm().trucks[static_cast<size_t>(c)]->asset().getComponent<TruckManager>(); }
+    std::string caption() { return game->object("TruckSelectionCanvas/SelectBtn/Caption")->getComponent<Text>()->text; }
+
+    TempDir dir;
+    std::unique_ptr<GameHarness> game;
+};
+
+TEST_F(Garage, CatalogueHasThirteenTrucksWithIdsWithoutGaps) {
+    ASSERT_GE(gm().trucks.size(), 13u);
+    for (int id = 0; id < 13; ++id) EXPECT_GE(gm().getTruckListIndexFromTruckIndex(id), 0) << id;
+    EXPECT_EQ(gm().getTruckListIndexFromTruckIndex(99), -1);
+    EXPECT_LE(truckAt(gm().getTruckListIndexFromTruckIndex(0)).price, GameManager::startingMoney);
+}
+
+TEST_F(Garage, BuyingDebitsBothCopiesAndOpensTheWayBack) {
+    EXPECT_EQ(game->scene().buildIndex(), GameManager::garageScene);
+    EXPECT_FALSE(game->object("TruckSelectionCanvas/BackBtn")->activeSelf());
+    const float price = truckAt(gm().c).price;
+    gm().selectTruckBTN();
+    EXPECT_EQ(display(), GameManager::startingMoney - price);
+    EXPECT_EQ(authoritative(), GameManager::startingMoney - price);
+    EXPECT_EQ(game->engine->saves().load(keys::truckOwned(truckAt(gm().c).id)), 1.0f);
+    EXPECT_EQ(game->engine->prefs().getInt(keys::firstTruck), 1);
+    EXPECT_TRUE(game->object("TruckSelectionCanvas/BackBtn")->activeSelf());
+    EXPECT_EQ(caption(), "SELECT");
+    EXPECT_EQ(game->object("HUD/Money/Amount")->getComponent<Text>()->text, "100000");
+}
+
+TEST_F(Garage, OnlyTheAuthoritativeCopyDecidesAPurchase) {
+    const float price = truckAt(gm().c).price;
+    game->engine->saves().save(keys::money, price); // exactly enough
+    game->engine->prefs().setFloat(keys::displayMoney, 0);
+    gm().selectTruckBTN();
+    EXPECT_EQ(authoritative(), 0.0f);
+    EXPECT_EQ(display(), -price);
+
+    gm().truckSelector(+1);
+    gm().selectTruckBTN(); // broke now: nothing changes but the notice
+    EXPECT_EQ(authoritative(), 0.0f);
+    EXPECT_TRUE(game->object("HUD/NotEnoughMoney")->activeSelf());
+    EXPECT_NE(game->engine->saves().load(keys::truckOwned(truckAt(gm().c).id)), 1.0f);
+}
+
+TEST_F(Garage, OwnershipIsExactlyOne) {
+    for (float value : {0.5f, 2.0f, 0.0f}) {
+        game->engine->saves().save(keys::truckOwned(truckAt(gm().c).id), value);
+        gm().truckSelector(0);
+        EXPECT_NE(caption(), "SELECT") << value;
+    }
+    game->engine->saves().save(keys::truckOwned(truckAt(gm().c).id), 1);
+    gm().truckSelector(0);
+    EXPECT_EQ(caption(), "SELECT");
+    const float before = authoritative();
+    gm().selectTruckBTN(); // owned: selected without payment
+    EXPECT_EQ(authoritative(), before);
+    EXPECT_EQ(GameManager::selectedTruckIndex, truckAt(gm().c).id);
+}
+
+TEST_F(Garage, DeleteAllSavesForgetsTrucksOnly) {
+    gm().selectTruckBTN();
+    const float money = authoritative();
+    gm().deleteAllSaves();
+    for (int c = 0; c < static_cast<int>(gm().trucks.size()); ++c)
+        EXPECT_EQ(game->engine->saves().load(keys::truckOwned(truckAt(c).id)), 0.0f);
+    EXPECT_EQ(authoritative(), money);
+    EXPECT_EQ(game->engine->prefs().getInt(keys::firstTruck), 1);
+}
+
+TEST_F(Garage, SelectorsWrapToTheOtherEndHoweverFarTheyStep) {
+    const int last = static_cast<int>(gm().trucks.size()) - 1;
+    struct Case { int from, step, expected; };
+    for (const Case& k : {Case{last, 1, 0}, Case{0, -1, last}, Case{last - 1, 5, 0}, Case{1, -5, last}}) {
+        gm().c = k.from;
+        gm().truckSelector(k.step);
+        EXPECT_EQ(gm().c, k.expected) << k.from << " " << k.step;
+    }
+    EXPECT_EQ(game->scene().findAllWithTag("Player").size(), 1u);
+
+    GameManager::selectedStadiumIndex = 3;
+    gm().stadiumSelector(1);
+    EXPECT_EQ(GameManager::selectedStadiumIndex, 0);
+    gm().stadiumSelector(1);
+    EXPECT_TRUE(game->object("MainCanvas/MainMenu/Seed")->activeSelf()); // the procedural stadium
+    gm().stadiumSelector(-3);
+    EXPECT_EQ(GameManager::selectedStadiumIndex, 3);
+    EXPECT_FALSE(game->object("MainCanvas/MainMenu/Seed")->activeSelf());
+
+    GameManager::selectedDayTime = 3;
+    gm().dayTimeSelector(1);
+    EXPECT_EQ(GameManager::selectedDayTime, 0);
+    gm().dayTimeSelector(-1);
+    EXPECT_EQ(GameManager::selectedDayTime, 3);
+    EXPECT_EQ(game->object("MainCanvas/MainMenu/DayTimeText")->getComponent<Text>()->text, "Night");
+}
+
+TEST_F(Garage, TwoInstancesOfOneTruckDoNotSharePaint) {
+    GameObject& a = game->scene().instantiate(*gm().trucks[0]);
+    GameObject& b = game->scene().instantiate(*gm().trucks[0]);
+    auto* ra = a.find("Wheels/FL/Tyre")->getComponent<MeshRenderer>();
+    auto* rb = b.find("Wheels/FL/Tyre")->getComponent<MeshRenderer>();
+    ra->materials[1].setColor("_Color", vec4(0, 1, 0, 1));
+    EXPECT_NE(rb->materials[1].color, vec4(0, 1, 0, 1));
+    EXPECT_EQ(a.name, gm().trucks[0]->name() + "(Clone)");
+}
+
+} // namespace
+} // namespace cf

@@ -1,0 +1,109 @@
+#include "common/Keys.h"
+#include "common/GameMode.h"
+#include "engine/ui/Widgets.h"
+#include "support/GameHarness.h"
+
+#include <gtest/gtest.h>
+
+namespace cf {
+namespace {
+
+using test::GameHarness;
+using test::TempDir;
+
+TEST(SceneFlow, FreshInstallRunsTheFirstLaunchRunThroughTheLoadingScene) {
+    TempDir dir;
+    GameHarness game(dir.path());
+    // The garage sends a new player straight into a run, through the loading scene.
+    ASSERT_TRUE(game.runUntilScene(GameManager::loadingScene, 10));
+    ASSERT_TRUE(game.runUntilScene(GameManager::gameplayScene));
+    EXPECT_EQ(GameManager::gameMode, Freestyle);
+    EXPECT_EQ(GameManager::selectedStadiumIndex, 3);
+    EXPECT_EQ(GameManager::selectedTruckIndex, 12);
+    EXPECT_EQ(GameManager::selectedDayTime, 1);
+    EXPECT_EQ(game.engine->prefs().getFloat(keys::displayMoney), 150000.0f);
+    EXPECT_EQ(game.engine->saves().load(keys::money), 150000.0f);
+    EXPECT_FALSE(game.engine->prefs().hasKey(keys::firstEverLogin));
+    ASSERT_NE(game.scene().find("Titan Crusher(Clone)"), nullptr);
+}
+
+TEST(SceneFlow, LoadingBarFillsOverSeveralFrames) {
+    TempDir dir;
+    GameHarness game(dir.path());
+    ASSERT_TRUE(game.runUntilScene(GameManager::loadingScene, 10));
+    std::vector<float> fills;
+    while (game.scene().buildIndex() == GameManager::loadingScene) {
+        fills.push_back(game.object("LoadingCanvas/Bar/Fill")->getComponent<Image>()->fillAmount);
+        game.step();
+    }
+    ASSERT_GE(fills.size(), 3u);
+    EXPECT_TRUE(std::is_sorted(fills.begin(), fills.end()));
+    EXPECT_GT(fills[fills.size() - 1], 0.0f);
+    EXPECT_LT(fills[fills.size() - 1], 1.0f);
+}
+
+TEST(SceneFlow, RestartKeepsTheFirstLaunchAndQuitEndsIt) {
+    TempDir dir;
+    GameHarness game(dir.path());
+    ASSERT_TRUE(game.runUntilScene(GameManager::gameplayScene));
+    game.gameManager().restartBtn();
+    ASSERT_TRUE(game.runUntilScene(GameManager::loadingScene, 5));
+    ASSERT_TRUE(game.runUntilScene(GameManager::gameplayScene));
+    EXPECT_EQ(game.engine->prefs().getInt(keys::firstEverLogin), 0);
+
+    game.gameManager().quitBtn();
+    ASSERT_TRUE(game.runUntilScene(GameManager::loadingScene, 5));
+    ASSERT_TRUE(game.runUntilScene(GameManager::garageScene));
+    EXPECT_EQ(game.engine->prefs().getInt(keys::firstEverLogin), 1);
+    // No truck bought yet: truck 0, and the selector without its way back.
+    EXPECT_EQ(GameManager::selectedTruckIndex, 0);
+    EXPECT_TRUE(game.object("TruckSelectionCanvas")->activeSelf());
+    EXPECT_FALSE(game.object("TruckSelectionCanvas/BackBtn")->activeSelf());
+    EXPECT_FALSE(game.object("MainCanvas")->activeSelf());
+    // Back in the garage: mode, weather and event are reset, the stadium is kept.
+    EXPECT_EQ(GameManager::selectedDayTime, 0);
+    EXPECT_EQ(GameManager::selectedStadiumIndex, 3);
+}
+
+TEST(SceneFlow, ContinueFromTheFirstRunAlsoEndsTheFirstLaunch) {
+    TempDir dir;
+    GameHarness game(dir.path());
+    ASSERT_TRUE(game.runUntilScene(GameManager::gameplayScene));
+    game.gameManager().continueBtn();
+    ASSERT_TRUE(game.runUntilScene(GameManager::garageScene));
+    EXPECT_EQ(game.engine->prefs().getInt(keys::firstEverLogin), 1);
+}
+
+TEST(SceneFlow, ClearedPreferencesSetTheWalletUpAgainButKeepOwnership) {
+    TempDir dir;
+    {
+        GameHarness game(dir.path());
+        game.engine->saves().save(keys::truckOwned(4), 1);
+        game.engine->saves().save(keys::money, 777);
+    }
+    std::filesystem::remove(dir.path() / "preferences.json");
+    GameHarness game(dir.path());
+    EXPECT_EQ(game.engine->prefs().getFloat(keys::displayMoney), 150000.0f);
+    EXPECT_EQ(game.engine->saves().load(keys::money), 150000.0f);
+    EXPECT_EQ(game.engine->saves().load(keys::truckOwned(4)), 1.0f);
+    // And the first-launch run comes again.
+    EXPECT_TRUE(game.runUntilScene(GameManager::gameplayScene));
+}
+
+TEST(SceneFlow, EventWeatherDrawsFromTheGlobalGenerator) {
+    TempDir dir;
+    GameHarness game(dir.path());
+    ASSERT_TRUE(game.runUntilScene(GameManager::gameplayScene));
+    GameManager::isInEvent = true;
+    GameManager::foggy = true; // once on, fog stays on in an event
+    game.engine->random().seed(42);
+    game.gameManager().restartBtn();
+    ASSERT_TRUE(game.runUntilScene(GameManager::gameplayScene));
+    EXPECT_TRUE(GameManager::foggy);
+    EXPECT_GE(GameManager::selectedDayTime, 0);
+    EXPECT_LT(GameManager::selectedDayTime, 4);
+    GameManager::isInEvent = false;
+}
+
+} // namespace
+} // namespace cf
