@@ -1,0 +1,171 @@
+#include "engine/core/Assets.h"
+#include "engine/core/Fields.h"
+#include "engine/core/Operations.h"
+#include "engine/scene/Engine.h"
+#include "support/GameHarness.h"
+
+#include <fstream>
+#include <gtest/gtest.h>
+
+namespace cf {
+namespace {
+
+using test::TempDir;
+
+// Records what the engine calls on it.
+class Probe : public Component {
+public:
+    std::vector<std::string>* events = nullptr;
+    int value = 0;
+    GameObject* buddy = nullptr;
+    void configure(const Fields& f) override {
+        value = f.getInt("value");
+        buddy = f.object("buddy");
+    }
+    void awake() override { log("awake"); }
+    void onEnable() override { log("enable"); }
+    void start() override { log("start"); }
+    void onDisable() override { log("disable"); }
+    void onDestroy() override { log("destroy"); }
+    void publishOperations(OperationTable& ops) override {
+        ops.addInt("add", [this](int i) { value += i; });
+    }
+    void log(const char* e) {
+        if (events) events->push_back(gameObject().name + ":" + e);
+    }
+};
+
+class Core : public ::testing::Test {
+protected:
+    void SetUp() override {
+        Log::setQuiet(true);
+        std::filesystem::create_directories(assets.path() / "scenes");
+        write("base.json", R"({"name": "Base", "tag": "Thing", "components": {"Probe": {"value": 1, "buddy": "Arm/Hand"}},
+                               "children": {"Arm": {"position": [1, 0, 0], "children": {"Hand": {}}}}})");
+        write("child.json", R"({"extends": "base.json", "name": "Child", "components": {"Probe": {"value": 5}}})");
+        write("scenes/one.json", R"({"objects": {"A": {}, "B": {"template": "child.json", "position": [0, 2, 0]}, "C": {"active": false}}})");
+        EngineConfig config{assets.path(), data.path(), true, {"scenes/one.json"}};
+        engine = std::make_unique<Engine>(config);
+        engine->registry().add<Probe>("Probe");
+        engine->loadScene(0);
+        engine->frame(1 / 60.0f);
+    }
+    void write(const std::string& path, const std::string& text) { std::ofstream(assets.path() / path) << text; }
+    Scene& scene() { return *engine->activeScene(); }
+
+    TempDir assets, data;
+    std::unique_ptr<Engine> engine;
+};
+
+TEST_F(Core, TemplatesExtendAndPatchAndResolveReferencesFromTheirRoot) {
+    GameObject* b = scene().find("Child");
+    ASSERT_NE(b, nullptr);
+    auto* probe = b->getComponent<Probe>();
+    EXPECT_EQ(probe->value, 5);
+    EXPECT_EQ(probe->buddy, b->find("Arm/Hand"));
+    EXPECT_EQ(b->transform().find("Arm/Hand")->position(), vec3(1, 2, 0));
+
+    GameObject& clone = scene().instantiate(engine->assets().prefab("child.json"), vec3(5, 0, 0), quat(1, 0, 0, 0));
+    EXPECT_EQ(clone.name, "Child(Clone)");
+    EXPECT_EQ(clone.getComponent<Probe>()->buddy, clone.find("Arm/Hand"));
+    EXPECT_EQ(scene().findAllWithTag("Thing").size(), 2u);
+}
+
+TEST_F(Core, BrokenDataNamesTheFile) {
+    write("bad.json", R"({"components": {"Probe": {"value": "many"}}})");
+    write("cycle.json", R"({"extends": "cycle.json"})");
+    write("unknown.json", R"({"components": {"Nope": {}}})");
+    write("notjson.json", "{");
+    for (const char* file : {"bad.json", "unknown.json"}) {
+        try {
+            scene().instantiate(engine->assets().prefab(file));
+            ADD_FAILURE() << file;
+        } catch (const AssetError& e) {
+            EXPECT_NE(std::string(e.what()).find(file), std::string::npos) << e.what();
+        }
+    }
+    EXPECT_THROW(engine->assets().prefab("cycle.json"), AssetError);
+    EXPECT_THROW(engine->assets().prefab("notjson.json"), AssetError);
+    EXPECT_THROW(engine->assets().prefab("missing.json"), AssetError);
+}
+
+TEST_F(Core, HooksRunInOrderAndDestructionWaitsForTheEndOfTheFrame) {
+    std::vector<std::string> events;
+    GameObject& o = scene().createObject("P");
+    o.addComponent<Probe>().events = &events;
+    scene().awaken(o);
+    engine->frame(1 / 60.0f);
+    o.setActive(false);
+    o.setActive(true);
+    scene().destroy(&o);
+    EXPECT_EQ(scene().find("P"), nullptr); // gone for searches at once
+    EXPECT_EQ(events.back(), "P:enable"); // but not yet destroyed
+    engine->frame(1 / 60.0f);
+    EXPECT_EQ(events, (std::vector<std::string>{"P:awake", "P:enable", "P:start", "P:disable", "P:enable",
+                                                "P:disable", "P:destroy"}));
+}
+
+TEST_F(Core, FindSkipsInactiveObjectsButDataReferencesReachThem) {
+    EXPECT_EQ(scene().find("C"), nullptr);
+    EXPECT_NE(scene().findAny("C"), nullptr);
+    EXPECT_NE(scene().find("Child/Arm/Hand"), nullptr);
+    EXPECT_EQ(scene().find("Arm/Hand"), nullptr); // a path starts at a root object
+}
+
+TEST_F(Core, OperationsAreCalledByName) {
+    EXPECT_EQ(invoke(scene(), "Child/Probe.add", Args({"+3"})), InvokeResult::Done);
+    EXPECT_EQ(scene().find("Child")->getComponent<Probe>()->value, 8);
+    EXPECT_EQ(invoke(scene(), "Nobody/Probe.add", Args()), InvokeResult::NoObject);
+    EXPECT_EQ(invoke(scene(), "Child/Other.add", Args()), InvokeResult::NoComponent);
+    EXPECT_EQ(invoke(scene(), "Child/Probe.sub", Args()), InvokeResult::NoOperation);
+    EXPECT_EQ(invoke(scene(), "Child.add", Args()), InvokeResult::BadTarget);
+}
+
+Routine countdown(std::vector<std::pair<std::string, double>>& out, const Time& time) {
+    for (const char* label : {"3", "2", "1"}) {
+        out.emplace_back(label, time.time);
+        co_await wait(1);
+    }
+    out.emplace_back("GO!", time.time);
+    co_await endOfFrame();
+    out.emplace_back("end", time.time);
+}
+
+TEST_F(Core, RoutinesWaitInScaledGameTimeAndEndWithTheirObject) {
+    std::vector<std::pair<std::string, double>> seen;
+    GameObject& o = scene().createObject("R");
+    auto& probe = o.addComponent<Probe>();
+    scene().awaken(o);
+    engine->time().timeScale = 0.5f;
+    const double t0 = engine->time().time;
+    probe.startRoutine(countdown(seen, engine->time()));
+    ASSERT_EQ(seen.size(), 1u); // runs at once up to its first wait
+    int frames = 0;
+    while (seen.size() < 5 && frames < 1000) {
+        engine->frame(1 / 60.0f);
+        ++frames;
+    }
+    ASSERT_EQ(seen.size(), 5u);
+    EXPECT_NEAR(seen[3].second - t0, 3.0, 1 / 60.0); // game seconds...
+    EXPECT_NEAR(frames, 360, 2);                     // ...that took 6 s at half speed
+
+    probe.startRoutine(countdown(seen, engine->time()));
+    scene().destroy(&o);
+    for (int i = 0; i < 200; ++i) engine->frame(1 / 60.0f);
+    EXPECT_EQ(seen.size(), 6u);
+}
+
+TEST(Euler, YawTurnsForwardTowardsRightAndRoundTrips) {
+    const vec3 f = fromEuler(vec3(0, 90, 0)) * vec3(0, 0, 1);
+    EXPECT_NEAR(f.x, 1, 1e-6);
+    EXPECT_NEAR(f.z, 0, 1e-6);
+    EXPECT_NEAR((fromEuler(vec3(30, 0, 0)) * vec3(0, 0, 1)).y, -0.5f, 1e-6); // pitch noses down
+    for (vec3 e : {vec3(10, 20, 30), vec3(350, 117, 5), vec3(0, 243, 0), vec3(80, 10, 200)}) {
+        const vec3 back = toEuler(fromEuler(e));
+        const quat a = fromEuler(e), b = fromEuler(back);
+        EXPECT_NEAR(std::abs(glm::dot(a, b)), 1.0f, 1e-5) << e.x << " " << e.y << " " << e.z;
+    }
+}
+
+} // namespace
+} // namespace cf
