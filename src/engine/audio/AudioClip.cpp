@@ -1,0 +1,75 @@
+#include "engine/audio/AudioClip.h"
+
+#include "engine/core/Log.h"
+
+#include <algorithm>
+#include <atomic>
+#include <cmath>
+#include <fstream>
+
+namespace cf {
+namespace {
+
+constexpr int kFallbackRateHz = 44100;
+
+std::uint64_t nextClipId() {
+    static std::atomic<std::uint64_t> counter{0};
+    return ++counter;
+}
+
+void putLe(std::ofstream& out, std::uint32_t value, int bytes) {
+    for (int i = 0; i < bytes; ++i) {
+        out.put(static_cast<char>((value >> (8 * i)) & 0xFF));
+    }
+}
+
+} // namespace
+
+AudioClip::AudioClip(std::string name, std::vector<float> samples, int sampleRateHz)
+    : name_(std::move(name)), samples_(std::move(samples)), sampleRateHz_(sampleRateHz),
+      id_(nextClipId()) {
+    if (sampleRateHz_ <= 0) {
+        Log::warning("audio: clip '" + name_ + "' has sample rate " +
+                     std::to_string(sampleRateHz) + "; give a positive rate (using 44100)");
+        sampleRateHz_ = kFallbackRateHz;
+    }
+    for (float& s : samples_) {
+        s = std::isfinite(s) ? std::clamp(s, -1.0f, 1.0f) : 0.0f;
+    }
+}
+
+float AudioClip::durationSeconds() const {
+    return static_cast<float>(samples_.size()) / static_cast<float>(sampleRateHz_);
+}
+
+ClipPtr makeClip(std::string name, std::vector<float> samples, int sampleRateHz) {
+    return std::make_shared<const AudioClip>(std::move(name), std::move(samples), sampleRateHz);
+}
+
+bool saveWav(const AudioClip& clip, const std::string& path) {
+    std::ofstream out(path, std::ios::binary);
+    if (!out) {
+        return false;
+    }
+    const auto dataBytes = static_cast<std::uint32_t>(clip.samples().size() * 2);
+    const auto rate = static_cast<std::uint32_t>(clip.sampleRateHz());
+    out.write("RIFF", 4);
+    putLe(out, 36 + dataBytes, 4);
+    out.write("WAVEfmt ", 8);
+    putLe(out, 16, 4);       // fmt chunk size
+    putLe(out, 1, 2);        // integer PCM
+    putLe(out, 1, 2);        // mono
+    putLe(out, rate, 4);
+    putLe(out, rate * 2, 4); // bytes per second
+    putLe(out, 2, 2);        // bytes per frame
+    putLe(out, 16, 2);       // bits per sample
+    out.write("data", 4);
+    putLe(out, dataBytes, 4);
+    for (float s : clip.samples()) {
+        const auto q = static_cast<std::int16_t>(std::lround(s * 32767.0f));
+        putLe(out, static_cast<std::uint16_t>(q), 2);
+    }
+    return static_cast<bool>(out);
+}
+
+} // namespace cf

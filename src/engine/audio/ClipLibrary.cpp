@@ -1,0 +1,93 @@
+#include "engine/audio/ClipLibrary.h"
+
+#include "engine/audio/Synth.h"
+#include "engine/core/Log.h"
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <future>
+
+namespace cf {
+namespace {
+
+using Samples = std::vector<float>;
+
+// FNV-1a, so each clip's seed depends on its name and not on build order.
+std::uint64_t seedFor(std::uint64_t seed, std::string_view name) {
+    std::uint64_t h = 0xCBF29CE484222325ull ^ seed;
+    for (char c : name) {
+        h = (h ^ static_cast<unsigned char>(c)) * 0x100000001B3ull;
+    }
+    return h;
+}
+
+} // namespace
+
+const std::vector<std::string_view>& ClipLibrary::names() {
+    static const std::vector<std::string_view> all{
+        "engine_front_on", "engine_front_off", "engine_rear_on", "engine_rear_off",
+        "engine_interior", "engine_exterior",  "crowd",          "wheel_thump",
+        "tyre_impact",     "skid",             "impact_metal",   "impact_wood",
+        "impact_plastic",  "rain"};
+    return all;
+}
+
+bool ClipLibrary::isLoop(std::string_view name) {
+    return name.starts_with("engine_") || name == "crowd" || name == "skid" || name == "rain";
+}
+
+ClipLibrary ClipLibrary::build(std::uint64_t seed) {
+    using namespace synth;
+    const auto started = std::chrono::steady_clock::now();
+    const auto s = [seed](std::string_view name) { return seedFor(seed, name); };
+
+    // Independent renders run side by side; the longest (the crowd) sets the start-up cost.
+    const auto later = [](auto render) { return std::async(std::launch::async, render); };
+    auto crowd = later([&] { return crowdLoop(s("crowd")); });
+    auto frontOn = later([&] { return engineLoop(EngineEnd::Front, Throttle::On, s("engine_front_on")); });
+    auto frontOff = later([&] { return engineLoop(EngineEnd::Front, Throttle::Off, s("engine_front_off")); });
+    auto rearOn = later([&] { return engineLoop(EngineEnd::Rear, Throttle::On, s("engine_rear_on")); });
+    auto rearOff = later([&] { return engineLoop(EngineEnd::Rear, Throttle::Off, s("engine_rear_off")); });
+    auto rain = later([&] { return rainLoop(s("rain")); });
+
+    std::map<std::string, Samples, std::less<>> samples;
+    samples["skid"] = skidLoop(s("skid"));
+    samples["wheel_thump"] = wheelThump(s("wheel_thump"));
+    samples["tyre_impact"] = tyreImpact(s("tyre_impact"));
+    samples["impact_metal"] = propImpact(PropMaterial::Metal, s("impact_metal"));
+    samples["impact_wood"] = propImpact(PropMaterial::Wood, s("impact_wood"));
+    samples["impact_plastic"] = propImpact(PropMaterial::Plastic, s("impact_plastic"));
+    const Samples& front = samples["engine_front_on"] = frontOn.get();
+    const Samples& rear = samples["engine_rear_on"] = rearOn.get();
+    auto interior = later([&] { return engineMix(front, rear, EngineListener::Interior); });
+    samples["engine_exterior"] = engineMix(front, rear, EngineListener::Exterior);
+    samples["engine_interior"] = interior.get();
+    samples["engine_front_off"] = frontOff.get();
+    samples["engine_rear_off"] = rearOff.get();
+    samples["crowd"] = crowd.get();
+    samples["rain"] = rain.get();
+
+    ClipLibrary library;
+    for (auto& [name, data] : samples) {
+        library.clips_.emplace(name, makeClip(name, std::move(data), kSynthRateHz));
+    }
+    library.buildMilliseconds_ =
+        std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - started).count();
+    char line[96];
+    std::snprintf(line, sizeof line, "audio: synthesised %zu clips in %.0f ms", library.clips_.size(),
+                  library.buildMilliseconds_);
+    Log::info(line);
+    return library;
+}
+
+ClipPtr ClipLibrary::get(std::string_view name) const {
+    const auto it = clips_.find(name);
+    if (it == clips_.end()) {
+        Log::warning("audio: no clip named '" + std::string(name) + "'; see ClipLibrary::names()");
+        return nullptr;
+    }
+    return it->second;
+}
+
+} // namespace cf

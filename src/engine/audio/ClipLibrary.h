@@ -1,0 +1,37 @@
+#pragma once
+#include "engine/audio/AudioClip.h"
+
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace cf {
+
+// Every sound the game synthesises at start-up, by name: "engine_front_on", "engine_front_off",
+// "engine_rear_on", "engine_rear_off", "engine_interior", "engine_exterior", "crowd",
+// "wheel_thump", "tyre_impact", "skid", "impact_metal", "impact_wood", "impact_plastic", "rain".
+class ClipLibrary {
+public:
+    static constexpr std::uint64_t kDefaultSeed = 0xC0FFEE;
+
+    // The same seed gives the same sounds.
+    static ClipLibrary build(std::uint64_t seed = kDefaultSeed);
+    static const std::vector<std::string_view>& names();
+    // Clips meant to be played with loop on.
+    static bool isLoop(std::string_view name);
+
+    // nullptr (logged) for an unknown name.
+    ClipPtr get(std::string_view name) const;
+    const std::map<std::string, ClipPtr, std::less<>>& clips() const { return clips_; }
+    // Wall time build() took.
+    double buildMilliseconds() const { return buildMilliseconds_; }
+
+private:
+    std::map<std::string, ClipPtr, std::less<>> clips_;
+    double buildMilliseconds_ = 0;
+};
+
+} // namespace cf
