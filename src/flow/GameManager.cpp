@@ -6,7 +6,7 @@
 #include "engine/core/Fields.h"
 #include "engine/core/Log.h"
 #include "engine/core/Scene.h"
-#include "engine/graphics/ReflectionProbe.h"
+#include "engine/components/ReflectionProbe.h"
 #include "engine/scene/Engine.h"
 #include "engine/ui/Widgets.h"
 #include "truck/TruckManager.h"

@@ -2,7 +2,7 @@
 
 #include "engine/core/Fields.h"
 #include "engine/core/Log.h"
-#include "engine/graphics/MeshRenderer.h"
+#include "engine/components/MeshRenderer.h"
 
 namespace cf {
 

@@ -17,16 +17,23 @@ Engine::Engine(EngineConfig config)
       prefs_(std::make_unique<PreferenceStore>(config_.dataDir / "preferences.json")),
       saves_(std::make_unique<SaveStore>(config_.dataDir)),
       input_(std::make_unique<Input>()),
+      audio_(std::make_unique<AudioSystem>(config_.headless ? AudioSystem::Mode::Silent : AudioSystem::Mode::Device)),
       scenePaths_(config_.scenes) {
     dormant_ = std::make_unique<Scene>(*this, time_, -1, "templates");
     assets_->setDormantScene(dormant_.get());
 }
 
 Engine::~Engine() {
+    // Scenes hold sound sources, which must go before the audio system.
     asyncLoad_.reset();
     active_.reset();
     dormant_.reset();
     prefs_->flush();
+}
+
+const ClipLibrary& Engine::clips() {
+    if (!clips_) clips_ = ClipLibrary::build();
+    return *clips_;
 }
 
 void Engine::addSystem(std::unique_ptr<EngineSystem> system) { systems_.push_back(std::move(system)); }
@@ -114,6 +121,7 @@ void Engine::frame(float unscaledSeconds) {
     scene.resumeRoutines(Routine::Wait::Seconds);
     scene.lateUpdate();
     for (auto& s : systems_) s->present(scene);
+    audio_->update(time_.unscaledDeltaTime);
     scene.resumeRoutines(Routine::Wait::EndOfFrame);
     scene.flushDestroyed();
     prefs_->flush();

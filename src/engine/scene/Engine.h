@@ -1,4 +1,6 @@
 #pragma once
+#include "engine/audio/AudioSystem.h"
+#include "engine/audio/ClipLibrary.h"
 #include "engine/core/Assets.h"
 #include "engine/core/ComponentRegistry.h"
 #include "engine/core/Scene.h"
@@ -10,6 +12,7 @@
 
 #include <filesystem>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -51,6 +54,10 @@ public:
     PreferenceStore& prefs() { return *prefs_; }
     SaveStore& saves() { return *saves_; }
     Input& input() { return *input_; }
+    // Silent when headless or when no sound device opens.
+    AudioSystem& audio() { return *audio_; }
+    // The synthesised clips, made on first use.
+    const ClipLibrary& clips();
 
     void addSystem(std::unique_ptr<EngineSystem> system);
     template <class T> T* system() const {
@@ -87,6 +94,8 @@ private:
     std::unique_ptr<PreferenceStore> prefs_;
     std::unique_ptr<SaveStore> saves_;
     std::unique_ptr<Input> input_;
+    std::unique_ptr<AudioSystem> audio_;
+    std::optional<ClipLibrary> clips_;
     std::vector<std::unique_ptr<EngineSystem>> systems_;
     std::vector<std::string> scenePaths_;
     std::unique_ptr<Scene> dormant_; // template assets, never run

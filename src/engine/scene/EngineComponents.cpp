@@ -1,8 +1,10 @@
 #include "engine/scene/EngineComponents.h"
 
 #include "engine/core/ComponentRegistry.h"
-#include "engine/graphics/MeshRenderer.h"
-#include "engine/graphics/ReflectionProbe.h"
+#include "engine/components/AudioListener.h"
+#include "engine/components/AudioSourceComponent.h"
+#include "engine/components/MeshRenderer.h"
+#include "engine/components/ReflectionProbe.h"
 #include "engine/ui/Controls.h"
 #include "engine/ui/Widgets.h"
 
@@ -21,6 +23,8 @@ void registerEngineComponents(ComponentRegistry& r) {
     r.add<ScrollContent>("ScrollContent");
     r.add<PanelAnimator>("PanelAnimator");
     r.add<MeshRenderer>("MeshRenderer");
+    r.add<AudioSourceComponent>("AudioSource");
+    r.add<AudioListener>("AudioListener");
     r.add<ReflectionProbe>("ReflectionProbe");
 }
 

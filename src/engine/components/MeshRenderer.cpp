@@ -1,4 +1,4 @@
-#include "engine/graphics/MeshRenderer.h"
+#include "engine/components/MeshRenderer.h"
 
 #include "engine/core/Fields.h"
 #include "engine/core/Log.h"

@@ -1,0 +1,61 @@
+#include "engine/components/AudioSourceComponent.h"
+
+#include "engine/core/Fields.h"
+#include "engine/core/GameObject.h"
+#include "engine/scene/Engine.h"
+
+namespace cf {
+
+void AudioSourceComponent::configure(const Fields& f) {
+    clipName = f.getString("clip", clipName);
+    loop = f.getBool("loop", loop);
+    playOnAwake = f.getBool("playOnAwake", playOnAwake);
+    volume = f.getFloat("volume", volume);
+    pitch = f.getFloat("pitch", pitch);
+    spatial = f.getBool("spatial", spatial);
+    minDistance = f.getFloat("minDistance", minDistance);
+    maxDistance = f.getFloat("maxDistance", maxDistance);
+}
+
+void AudioSourceComponent::awake() {
+    source_ = std::make_unique<AudioSource>(engine().audio());
+    if (!clipName.empty()) source_->setClip(engine().clips().get(clipName));
+    source_->setLoop(loop);
+    source_->setVolume(volume);
+    source_->setPitch(pitch);
+    source_->setSpatial(spatial);
+    source_->setDistanceRange(minDistance, maxDistance);
+    source_->setPosition(transform().position());
+}
+
+void AudioSourceComponent::onEnable() {
+    if (playOnAwake) play();
+}
+
+void AudioSourceComponent::onDisable() {
+    if (source_) source_->stop();
+}
+
+void AudioSourceComponent::lateUpdate() {
+    if (source_ && spatial) source_->setPosition(transform().position());
+}
+
+void AudioSourceComponent::play() {
+    if (source_) source_->play();
+}
+
+void AudioSourceComponent::stop() {
+    if (source_) source_->stop();
+}
+
+void AudioSourceComponent::setVolume(float v) {
+    volume = v;
+    if (source_) source_->setVolume(v);
+}
+
+void AudioSourceComponent::setPitch(float p) {
+    pitch = p;
+    if (source_) source_->setPitch(p);
+}
+
+} // namespace cf
