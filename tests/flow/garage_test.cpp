@@ -1,6 +1,6 @@
 #include "common/Keys.h"
 #include "support/GameHarness.h"
-#include "engine/graphics/MeshRenderer.h"
+#include "engine/components/MeshRenderer.h"
 #include "engine/ui/Widgets.h"
 #include "truck/TruckManager.h"
 

@@ -1,0 +1,30 @@
+#pragma once
+#include "engine/math/MathUtil.h"
+#include "engine/core/GameObject.h"
+#include "engine/ui/Widgets.h"
+
+namespace cf {
+
+class Input;
+class Scene;
+class Window;
+
+// Draws the scene's canvases with Dear ImGui and turns pointer input into presses, drags
+// and clicks on its controls. Touch and mouse arrive alike, as the one pointer of Input.
+class UiDrawer {
+public:
+    explicit UiDrawer(Window& window) : window_(window) {}
+
+    // Between Window::beginUiFrame and endUiFrame.
+    void draw(Scene& scene, Input& input);
+
+private:
+    void handlePointer(Scene& scene, Input& input);
+
+    Window& window_;
+    bool wasHeld_ = false;
+    Component* grabbed_ = nullptr; // the control under the finger since it went down
+    ObjectRef grabbedObject_;
+};
+
+} // namespace cf
