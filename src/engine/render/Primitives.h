@@ -1,0 +1,36 @@
+#pragma once
+#include "engine/render/MeshData.h"
+
+#include <glm/glm.hpp>
+
+namespace cf {
+
+enum class Axis { X, Y, Z };
+
+// Generated meshes, centred on the origin, with normals, tangents and uv set 0. Flat faces and
+// cylinder sides carry uvs in metres along the surface, so a material's uvScale is "tiles per
+// metre" and textures tile at the same density on any size; the sphere maps 0..1 around and up.
+
+MeshData makeBox(const glm::vec3& sizeM);
+MeshData makeCylinder(float radiusM, float lengthM, int segments = 24, Axis axis = Axis::Y,
+                      bool capped = true);
+MeshData makeSphere(float radiusM, int rings = 16, int segments = 24);
+// A ramp in the box of `sizeM`: flat bottom, vertical back face at +z, the slope climbing from
+// the bottom front edge (-z) to the top back edge (+z).
+MeshData makeWedge(const glm::vec3& sizeM);
+// A flat grid in the xz-plane facing +y.
+MeshData makePlane(const glm::vec2& sizeM, int subdivisions = 1);
+
+struct TyreShape {
+    float radiusM = 0.8f;      // to the top of the lugs
+    float widthM = 0.6f;
+    int lugCount = 12;         // per row; two staggered rows
+    float lugDepthM = 0.08f;
+    float rimRadiusM = 0.45f;
+    float rimRecessM = 0.12f;  // how deep the wheel face sits inside the sidewall
+    int segments = 28;
+};
+// A wide tyre turning about the x axis: carcass, sidewalls, a recessed rim and chevron lugs.
+MeshData makeTyre(const TyreShape& shape = {});
+
+} // namespace cf

@@ -1,0 +1,219 @@
+#include "engine/render/ProceduralTextures.h"
+
+#include <glm/glm.hpp>
+
+#include <algorithm>
+#include <cmath>
+
+namespace cf {
+
+namespace {
+
+int powerOfTwoAtLeast(int size) {
+    int p = 1;
+    while (p < std::clamp(size, 1, 8192))
+        p *= 2;
+    return p;
+}
+
+std::uint32_t hash(std::int32_t x, std::int32_t y, std::uint32_t seed) {
+    std::uint32_t h = static_cast<std::uint32_t>(x) * 374761393u +
+                      static_cast<std::uint32_t>(y) * 668265263u + seed * 2246822519u;
+    h = (h ^ (h >> 13)) * 1274126177u;
+    return h ^ (h >> 16);
+}
+
+float hash01(std::int32_t x, std::int32_t y, std::uint32_t seed) {
+    return static_cast<float>(hash(x, y, seed) & 0xffffffu) / static_cast<float>(0xffffff);
+}
+
+// Value noise on a lattice of `period` cells that wraps, so the result tiles over 0..1.
+float tilingNoise(float u, float v, int period, std::uint32_t seed) {
+    const float x = u * static_cast<float>(period);
+    const float y = v * static_cast<float>(period);
+    const auto x0 = static_cast<std::int32_t>(std::floor(x));
+    const auto y0 = static_cast<std::int32_t>(std::floor(y));
+    const float fx = x - static_cast<float>(x0), fy = y - static_cast<float>(y0);
+    const auto wrap = [period](std::int32_t i) { return ((i % period) + period) % period; };
+    const float a = hash01(wrap(x0), wrap(y0), seed), b = hash01(wrap(x0 + 1), wrap(y0), seed);
+    const float c = hash01(wrap(x0), wrap(y0 + 1), seed), d = hash01(wrap(x0 + 1), wrap(y0 + 1), seed);
+    const float sx = fx * fx * (3.0f - 2.0f * fx), sy = fy * fy * (3.0f - 2.0f * fy);
+    return glm::mix(glm::mix(a, b, sx), glm::mix(c, d, sx), sy);
+}
+
+float fbm(float u, float v, int basePeriod, int octaves, std::uint32_t seed) {
+    float sum = 0.0f, amplitude = 0.5f, total = 0.0f;
+    int period = basePeriod;
+    for (int o = 0; o < octaves; ++o) {
+        sum += amplitude * tilingNoise(u, v, period, seed + static_cast<std::uint32_t>(o) * 101u);
+        total += amplitude;
+        amplitude *= 0.5f;
+        period *= 2;
+    }
+    return sum / total;
+}
+
+std::uint8_t toByte(float value) {
+    return static_cast<std::uint8_t>(std::clamp(value, 0.0f, 1.0f) * 255.0f + 0.5f);
+}
+
+template <class F>
+TextureImage generate(int sizeX, int sizeY, F&& colourAt) {
+    TextureImage image;
+    image.width = powerOfTwoAtLeast(sizeX);
+    image.height = powerOfTwoAtLeast(sizeY);
+    image.rgba.resize(static_cast<std::size_t>(image.width * image.height) * 4);
+    for (int y = 0; y < image.height; ++y) {
+        for (int x = 0; x < image.width; ++x) {
+            const float u = (static_cast<float>(x) + 0.5f) / static_cast<float>(image.width);
+            const float v = (static_cast<float>(y) + 0.5f) / static_cast<float>(image.height);
+            const glm::vec4 c = colourAt(u, v, x, y);
+            std::uint8_t* px = &image.rgba[static_cast<std::size_t>(y * image.width + x) * 4];
+            px[0] = toByte(c.r);
+            px[1] = toByte(c.g);
+            px[2] = toByte(c.b);
+            px[3] = toByte(c.a);
+        }
+    }
+    return image;
+}
+
+float dirtHeight(float u, float v, std::uint32_t seed) {
+    const float base = fbm(u, v, 8, 6, seed);
+    const float pebbles = std::pow(tilingNoise(u, v, 96, seed + 7u), 6.0f);
+    return base * 0.75f + pebbles * 0.5f;
+}
+
+float tarmacHeight(float u, float v, std::uint32_t seed) {
+    const float grain = tilingNoise(u, v, 256, seed);
+    const float patches = fbm(u, v, 4, 4, seed + 3u);
+    return grain * 0.6f + patches * 0.4f;
+}
+
+TextureImage heightImage(int sizePx, std::uint32_t seed, float (*height)(float, float, std::uint32_t)) {
+    return generate(sizePx, sizePx, [&](float u, float v, int, int) {
+        const float h = height(u, v, seed);
+        return glm::vec4(h, h, h, 1.0f);
+    });
+}
+
+} // namespace
+
+TextureImage normalMapFromHeight(const TextureImage& height, float strength) {
+    TextureImage out;
+    if (height.isEmpty())
+        return out;
+    out.width = height.width;
+    out.height = height.height;
+    out.rgba.resize(height.rgba.size());
+    const auto at = [&](int x, int y) {
+        x = (x + height.width) % height.width;
+        y = (y + height.height) % height.height;
+        const std::uint8_t* p = &height.rgba[static_cast<std::size_t>(y * height.width + x) * 4];
+        return (0.299f * p[0] + 0.587f * p[1] + 0.114f * p[2]) / 255.0f;
+    };
+    for (int y = 0; y < height.height; ++y) {
+        for (int x = 0; x < height.width; ++x) {
+            const float dx = (at(x + 1, y) - at(x - 1, y)) * strength;
+            const float dy = (at(x, y + 1) - at(x, y - 1)) * strength;
+            const glm::vec3 n = glm::normalize(glm::vec3(-dx, -dy, 1.0f));
+            std::uint8_t* px = &out.rgba[static_cast<std::size_t>(y * out.width + x) * 4];
+            px[0] = toByte(n.x * 0.5f + 0.5f);
+            px[1] = toByte(n.y * 0.5f + 0.5f);
+            px[2] = toByte(n.z * 0.5f + 0.5f);
+            px[3] = 255;
+        }
+    }
+    return out;
+}
+
+TextureImage makeDirtTexture(int sizePx, std::uint32_t seed) {
+    return generate(sizePx, sizePx, [seed](float u, float v, int, int) {
+        const float h = dirtHeight(u, v, seed);
+        const float tint = fbm(u, v, 3, 3, seed + 50u);
+        const glm::vec3 dark(0.28f, 0.19f, 0.12f), light(0.55f, 0.42f, 0.29f);
+        glm::vec3 c = glm::mix(dark, light, h);
+        c *= 0.85f + 0.3f * tint;
+        return glm::vec4(c, 1.0f);
+    });
+}
+
+TextureImage makeDirtNormalMap(int sizePx, std::uint32_t seed) {
+    return normalMapFromHeight(heightImage(sizePx, seed, dirtHeight), 6.0f);
+}
+
+TextureImage makeTarmacTexture(int sizePx, std::uint32_t seed) {
+    return generate(sizePx, sizePx, [seed](float u, float v, int, int) {
+        const float h = tarmacHeight(u, v, seed);
+        const float fleck = hash01(static_cast<std::int32_t>(u * 4096.0f),
+                                   static_cast<std::int32_t>(v * 4096.0f), seed) > 0.97f ? 0.15f : 0.0f;
+        const float g = 0.16f + 0.14f * h + fleck;
+        return glm::vec4(g, g, g * 1.03f, 1.0f);
+    });
+}
+
+TextureImage makeTarmacNormalMap(int sizePx, std::uint32_t seed) {
+    return normalMapFromHeight(heightImage(sizePx, seed, tarmacHeight), 3.0f);
+}
+
+TextureImage makeStandsTexture(int sizePx, std::uint32_t seed) {
+    constexpr int kRows = 8;
+    return generate(sizePx, sizePx, [seed](float u, float v, int, int) {
+        const float rowPos = v * kRows;
+        const float inRow = rowPos - std::floor(rowPos);
+        const float grime = fbm(u, v, 4, 4, seed);
+        // Each terrace: a step riser (darker), a tread, and a coloured seat strip.
+        glm::vec3 c(0.62f, 0.61f, 0.58f);
+        if (inRow < 0.18f)
+            c = glm::vec3(0.38f, 0.37f, 0.36f);
+        else if (inRow > 0.55f && inRow < 0.8f) {
+            const float seatPos = u * 64.0f;
+            const bool gap = seatPos - std::floor(seatPos) < 0.12f;
+            c = gap ? glm::vec3(0.2f) : glm::vec3(0.12f, 0.28f, 0.6f);
+        }
+        c *= 0.8f + 0.3f * grime;
+        return glm::vec4(c, 1.0f);
+    });
+}
+
+TextureImage makeCrowdTexture(int sizePx, std::uint32_t seed) {
+    constexpr int kRows = 16;
+    constexpr int kPerRow = 32;
+    static constexpr glm::vec3 kShirts[] = {{0.85f, 0.15f, 0.12f}, {0.12f, 0.3f, 0.8f},
+                                            {0.95f, 0.8f, 0.15f},  {0.15f, 0.6f, 0.25f},
+                                            {0.9f, 0.9f, 0.9f},    {0.1f, 0.1f, 0.12f},
+                                            {0.95f, 0.45f, 0.1f},  {0.55f, 0.2f, 0.6f}};
+    static constexpr glm::vec3 kSkins[] = {{0.95f, 0.78f, 0.65f}, {0.78f, 0.57f, 0.42f},
+                                           {0.5f, 0.34f, 0.24f},  {0.32f, 0.22f, 0.16f}};
+    return generate(sizePx, sizePx, [seed](float u, float v, int, int) {
+        const float rowF = v * kRows;
+        const auto row = static_cast<std::int32_t>(rowF);
+        // Odd rows sit half a seat over so the crowd does not line up in columns.
+        const float colF = u * kPerRow + (row % 2 ? 0.5f : 0.0f);
+        const auto col = static_cast<std::int32_t>(std::floor(colF));
+        const float lx = colF - std::floor(colF) - 0.5f;  // -0.5..0.5 across the seat
+        const float ly = rowF - std::floor(rowF);         // 0 bottom .. 1 top of the row
+        const std::uint32_t h = hash(((col % kPerRow) + kPerRow) % kPerRow, row, seed);
+        const glm::vec3 seat(0.22f, 0.22f, 0.24f);
+        if ((h & 15u) == 0u)
+            return glm::vec4(seat, 1.0f);  // an empty seat
+        const glm::vec3 shirt = kShirts[(h >> 4) % 8];
+        const glm::vec3 skin = kSkins[(h >> 8) % 4];
+        const float bob = static_cast<float>((h >> 12) % 5) * 0.02f;
+        // v grows upwards on our meshes, so the figure stands up from ly = 0.
+        const float body = ly;
+        const bool torso = std::abs(lx) < 0.3f - 0.1f * body && body > 0.05f && body < 0.55f + bob;
+        const float headDx = lx, headDy = body - (0.7f + bob);
+        const bool head = headDx * headDx + headDy * headDy < 0.026f;
+        const bool armUp = ((h >> 16) & 3u) == 0u && std::abs(std::abs(lx) - 0.32f) < 0.06f &&
+                           body > 0.4f && body < 0.95f;
+        glm::vec3 c = seat;
+        if (torso || armUp)
+            c = shirt;
+        if (head)
+            c = skin;
+        return glm::vec4(c, 1.0f);
+    });
+}
+
+} // namespace cf

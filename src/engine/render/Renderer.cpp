@@ -1,0 +1,960 @@
+#include "engine/render/Renderer.h"
+
+#include "engine/core/Log.h"
+#include "engine/render/GlHeaders.h"
+#include "engine/render/GlProgram.h"
+#include "engine/render/Particles.h"
+#include "engine/render/Shaders.h"
+
+#include <glm/gtc/matrix_transform.hpp>
+#include <glm/gtc/type_ptr.hpp>
+
+#include <algorithm>
+#include <cassert>
+#include <array>
+#include <cmath>
+#include <cstdint>
+
+namespace cf {
+
+namespace {
+
+enum Attribute : GLuint {
+    kPosition = 0, kNormal, kTangent, kColour, kUv0, kUv1, kUv2, kUv3,
+    kInstanceModel = 8,    // four columns
+    kInstanceNormal = 12,  // three columns
+};
+enum TextureUnit : GLint { kAlbedoUnit = 0, kNormalUnit = 1, kShadowUnit = 2 };
+enum MaterialFlag : int { kHasAlbedo = 1, kHasNormalMap = 2, kUsesVertexColour = 4 };
+
+struct GpuMesh {
+    GLuint vao = 0;
+    GLuint vbo = 0;
+    GLuint ibo = 0;
+    GLsizeiptr vboBytes = 0;
+    GLsizeiptr iboBytes = 0;
+    GLsizei indexCount = 0;
+    Bounds bounds;
+};
+
+struct GpuTexture {
+    GLuint id = 0;
+};
+
+glm::vec3 toLinear(const glm::vec3& srgb) { return glm::pow(glm::max(srgb, 0.0f), glm::vec3(2.2f)); }
+
+float maxScale(const glm::mat4& m) {
+    return std::sqrt(std::max({glm::dot(glm::vec3(m[0]), glm::vec3(m[0])),
+                               glm::dot(glm::vec3(m[1]), glm::vec3(m[1])),
+                               glm::dot(glm::vec3(m[2]), glm::vec3(m[2]))}));
+}
+
+template <class T>
+GLsizeiptr bytesOf(const std::vector<T>& v) {
+    return static_cast<GLsizeiptr>(v.size() * sizeof(T));
+}
+
+// One draw per entry; the key orders opaque by material then mesh, transparent back to front.
+struct DrawRef {
+    std::uint64_t key;
+    std::uint32_t item;
+};
+
+struct Instance {
+    glm::mat4 model;
+    glm::mat3 normal;
+};
+
+// Consecutive draw-list entries that share a mesh (and, outside the shadow pass, a material)
+// become one instanced draw: llvmpipe pays dearly per draw call.
+struct Run {
+    const GpuMesh* mesh;
+    const RenderMaterial* material;
+    std::uint32_t first;
+    std::uint32_t count;
+};
+
+struct ParticleVertex {
+    glm::vec3 position;
+    glm::vec2 uv;
+    glm::vec4 colour;
+};
+
+struct LitUniforms {
+    GLint viewProj, shadowMatrix, uvTransform;
+    GLint baseColour, emission, specular, specPower, flags;
+    GLint sunDir, sunColour, ambSky, ambHorizon, ambGround;
+    GLint pointPosRange, pointColour, cameraPos;
+    GLint fogColour, fogParams, shadowTexel, exposure;
+
+    void fetch(const GlProgram& p) {
+        viewProj = p.uniform("uViewProj");
+        shadowMatrix = p.uniform("uShadowMatrix");
+        uvTransform = p.uniform("uUvTransform");
+        baseColour = p.uniform("uBaseColour");
+        emission = p.uniform("uEmission");
+        specular = p.uniform("uSpecular");
+        specPower = p.uniform("uSpecPower");
+        flags = p.uniform("uFlags");
+        sunDir = p.uniform("uSunDir");
+        sunColour = p.uniform("uSunColour");
+        ambSky = p.uniform("uAmbSky");
+        ambHorizon = p.uniform("uAmbHorizon");
+        ambGround = p.uniform("uAmbGround");
+        pointPosRange = p.uniform("uPointPosRange");
+        pointColour = p.uniform("uPointColour");
+        cameraPos = p.uniform("uCameraPos");
+        fogColour = p.uniform("uFogColour");
+        fogParams = p.uniform("uFogParams");
+        shadowTexel = p.uniform("uShadowTexel");
+        exposure = p.uniform("uExposure");
+        p.use();
+        glUniform1i(p.uniform("uAlbedo"), kAlbedoUnit);
+        glUniform1i(p.uniform("uNormalMap"), kNormalUnit);
+        glUniform1i(p.uniform("uShadowMap"), kShadowUnit);
+    }
+};
+
+struct LitVariant {
+    GlProgram program;
+    LitUniforms u{};
+};
+
+// Shadow filters the lit shader is built for: off, one hard tap, or soft with radius 0..2.
+constexpr int kShadowKinds = 5;
+constexpr int kMaxPcfRadius = 2;
+
+int shadowKind(const ShadowSettings& s) {
+    if (!s.enabled)
+        return 0;
+    return s.soft ? 2 + std::clamp(s.pcfRadius, 0, kMaxPcfRadius) : 1;
+}
+
+struct SkyUniforms {
+    GLint invViewProj, cameraPos, zenith, horizon, ground, sunColour, sunDir, sunParams;
+    GLint cloudColour, fogColour, fogAmount;
+
+    void fetch(const GlProgram& p) {
+        invViewProj = p.uniform("uInvViewProj");
+        cameraPos = p.uniform("uCameraPos");
+        zenith = p.uniform("uZenith");
+        horizon = p.uniform("uHorizon");
+        ground = p.uniform("uGround");
+        sunColour = p.uniform("uSunColour");
+        sunDir = p.uniform("uSunDir");
+        sunParams = p.uniform("uSunParams");
+        cloudColour = p.uniform("uCloudColour");
+        fogColour = p.uniform("uFogColour");
+        fogAmount = p.uniform("uFogAmount");
+    }
+};
+
+struct Eye {
+    glm::vec3 positionM;
+    glm::mat4 viewProj;
+    int viewportX, viewportWidth;
+};
+
+} // namespace
+
+struct Renderer::Impl {
+    HandlePool<GpuMesh, MeshTag> meshes;
+    HandlePool<GpuTexture, TextureTag> textures;
+    HandlePool<RenderMaterial, MaterialTag> materials;
+
+    std::string glslVersion;
+    std::array<std::unique_ptr<LitVariant>, (kMaxPointLights + 1) * kShadowKinds> litVariants;
+    LitVariant* activeLit = nullptr;
+    GlProgram depth, sky, particle, blur;
+    SkyUniforms skyU{};
+    GLint depthLightViewProj = -1, particleViewProj = -1;
+    GLint blurTexel = -1, blurFocus = -1, blurNearFar = -1;
+
+    GLuint fullscreenVao = 0, fullscreenVbo = 0;
+    GLuint whiteTexture = 0, flatNormalTexture = 0;
+
+    GLuint shadowFbo = 0, shadowTexture = 0;
+    int shadowResolution = 0;
+    bool shadowSoftFilter = false;
+    glm::mat4 shadowMatrix{1.0f};
+    glm::mat4 lightViewProj{1.0f};
+
+    GLuint sceneFbo = 0, sceneColour = 0, sceneDepth = 0;
+    int sceneWidth = 0, sceneHeight = 0;
+
+    GLuint particleVao = 0, particleVbo = 0, particleIbo = 0;
+    std::size_t particleQuadCapacity = 0;
+    std::vector<ParticleVertex> particleVertices;
+
+    std::vector<DrawRef> drawList;
+    GLuint instanceVbo = 0;
+    std::size_t instanceCapacity = 0;
+    std::vector<Instance> instances;
+    std::vector<Run> runs;
+    RenderStats stats;
+
+    ~Impl();
+    bool init(const std::string& version, std::string& error);
+    LitVariant* litVariant(std::size_t pointLights, int shadow, std::string& error);
+    void uploadMesh(GpuMesh& gpu, const MeshData& mesh);
+    void ensureShadowMap(const ShadowSettings& settings);
+    void ensureSceneTarget(int width, int height);
+    void renderShadows(const RenderScene& scene);
+    void setFrameUniforms(const RenderScene& scene);
+    void drawEye(const RenderScene& scene, const Eye& eye);
+    void drawItems(const RenderScene& scene, const Eye& eye);
+    void drawSky(const RenderScene& scene, const Eye& eye);
+    void drawParticles(const RenderScene& scene, const Eye& eye);
+    void bindMaterial(const RenderMaterial& m);
+    void gatherRuns(const RenderScene& scene, const Frustum& frustum, bool shadowPass);
+    void drawRuns(bool shadowPass);
+    void drawFullscreen() const;
+};
+
+Renderer::Impl::~Impl() {
+    meshes.forEach([](GpuMesh& m) {
+        glDeleteVertexArrays(1, &m.vao);
+        glDeleteBuffers(1, &m.vbo);
+        glDeleteBuffers(1, &m.ibo);
+    });
+    textures.forEach([](GpuTexture& t) { glDeleteTextures(1, &t.id); });
+    const GLuint ownTextures[] = {whiteTexture, flatNormalTexture, shadowTexture, sceneColour,
+                                  sceneDepth};
+    glDeleteTextures(5, ownTextures);
+    const GLuint fbos[] = {shadowFbo, sceneFbo};
+    glDeleteFramebuffers(2, fbos);
+    const GLuint vaos[] = {fullscreenVao, particleVao};
+    glDeleteVertexArrays(2, vaos);
+    const GLuint buffers[] = {fullscreenVbo, particleVbo, particleIbo, instanceVbo};
+    glDeleteBuffers(4, buffers);
+}
+
+namespace {
+
+GLuint makeSolidTexture(std::uint8_t r, std::uint8_t g, std::uint8_t b) {
+    const std::uint8_t px[4] = {r, g, b, 255};
+    GLuint id = 0;
+    glGenTextures(1, &id);
+    glBindTexture(GL_TEXTURE_2D, id);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, 1, 1, 0, GL_RGBA, GL_UNSIGNED_BYTE, px);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+    return id;
+}
+
+} // namespace
+
+bool Renderer::Impl::init(const std::string& version, std::string& error) {
+    glslVersion = version;
+    // The simplest and the fullest variants up front, so a broken shader fails here.
+    if (!litVariant(0, 0, error) || !litVariant(kMaxPointLights, kShadowKinds - 1, error) ||
+        !depth.build(version, shaders::kDepthVertex, shaders::kDepthFragment, "depth", error) ||
+        !sky.build(version, shaders::kSkyVertex, shaders::kSkyFragment, "sky", error) ||
+        !particle.build(version, shaders::kParticleVertex, shaders::kParticleFragment,
+                        "particle", error) ||
+        !blur.build(version, shaders::kFullscreenVertex, shaders::kBlurFragment, "blur", error))
+        return false;
+    skyU.fetch(sky);
+    depthLightViewProj = depth.uniform("uLightViewProj");
+    particleViewProj = particle.uniform("uViewProj");
+    blur.use();
+    glUniform1i(blur.uniform("uColour"), 0);
+    glUniform1i(blur.uniform("uDepth"), 1);
+    blurTexel = blur.uniform("uTexel");
+    blurFocus = blur.uniform("uFocus");
+    blurNearFar = blur.uniform("uNearFar");
+
+    // One triangle that covers the screen.
+    const float corners[] = {-1.0f, -1.0f, 3.0f, -1.0f, -1.0f, 3.0f};
+    glGenVertexArrays(1, &fullscreenVao);
+    glGenBuffers(1, &fullscreenVbo);
+    glBindVertexArray(fullscreenVao);
+    glBindBuffer(GL_ARRAY_BUFFER, fullscreenVbo);
+    glBufferData(GL_ARRAY_BUFFER, sizeof(corners), corners, GL_STATIC_DRAW);
+    glEnableVertexAttribArray(0);
+    glVertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, 0, nullptr);
+
+    glGenVertexArrays(1, &particleVao);
+    glGenBuffers(1, &particleVbo);
+    glGenBuffers(1, &particleIbo);
+    glBindVertexArray(particleVao);
+    glBindBuffer(GL_ARRAY_BUFFER, particleVbo);
+    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, particleIbo);
+    const auto stride = static_cast<GLsizei>(sizeof(ParticleVertex));
+    glEnableVertexAttribArray(0);
+    glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, stride, nullptr);
+    glEnableVertexAttribArray(1);
+    glVertexAttribPointer(1, 2, GL_FLOAT, GL_FALSE, stride,
+                          reinterpret_cast<const void*>(offsetof(ParticleVertex, uv)));
+    glEnableVertexAttribArray(2);
+    glVertexAttribPointer(2, 4, GL_FLOAT, GL_FALSE, stride,
+                          reinterpret_cast<const void*>(offsetof(ParticleVertex, colour)));
+    glBindVertexArray(0);
+
+    glGenBuffers(1, &instanceVbo);
+    whiteTexture = makeSolidTexture(255, 255, 255);
+    flatNormalTexture = makeSolidTexture(128, 128, 255);
+
+    // Defaults for attributes a mesh leaves out; this is context state, not VAO state.
+    glVertexAttrib3f(kNormal, 0.0f, 1.0f, 0.0f);
+    glVertexAttrib4f(kTangent, 1.0f, 0.0f, 0.0f, 1.0f);
+    glVertexAttrib4f(kColour, 1.0f, 1.0f, 1.0f, 1.0f);
+    glVertexAttrib4f(kUv0, 0.0f, 0.0f, 0.0f, 1.0f);
+    return true;
+}
+
+LitVariant* Renderer::Impl::litVariant(std::size_t pointLights, int shadow, std::string& error) {
+    std::unique_ptr<LitVariant>& slot =
+        litVariants[pointLights * kShadowKinds + static_cast<std::size_t>(shadow)];
+    if (slot)
+        return slot.get();
+    const int radius = std::max(shadow - 2, 0);
+    const std::string header = glslVersion + "\n#define POINT_LIGHTS " + std::to_string(pointLights) +
+                               "\n#define SHADOW_MODE " + std::to_string(std::min(shadow, 2)) +
+                               "\n#define SHADOW_RADIUS " + std::to_string(radius);
+    auto variant = std::make_unique<LitVariant>();
+    if (!variant->program.build(header, shaders::kLitVertex, shaders::kLitFragment, "lit", error))
+        return nullptr;
+    variant->u.fetch(variant->program);
+    slot = std::move(variant);
+    return slot.get();
+}
+
+void Renderer::Impl::uploadMesh(GpuMesh& gpu, const MeshData& mesh) {
+    if (!gpu.vao) {
+        glGenVertexArrays(1, &gpu.vao);
+        glGenBuffers(1, &gpu.vbo);
+        glGenBuffers(1, &gpu.ibo);
+    }
+    struct Block {
+        GLuint attribute;
+        GLint components;
+        const void* data;
+        GLsizeiptr bytes;
+    };
+    std::array<Block, 8> blocks{{
+        {kPosition, 3, mesh.positions.data(), bytesOf(mesh.positions)},
+        {kNormal, 3, mesh.normals.data(), bytesOf(mesh.normals)},
+        {kTangent, 4, mesh.tangents.data(), bytesOf(mesh.tangents)},
+        {kColour, 4, mesh.colours.data(), bytesOf(mesh.colours)},
+        {kUv0, 2, mesh.uvs[0].data(), bytesOf(mesh.uvs[0])},
+        {kUv1, 2, mesh.uvs[1].data(), bytesOf(mesh.uvs[1])},
+        {kUv2, 2, mesh.uvs[2].data(), bytesOf(mesh.uvs[2])},
+        {kUv3, 2, mesh.uvs[3].data(), bytesOf(mesh.uvs[3])},
+    }};
+    GLsizeiptr total = 0;
+    for (const Block& b : blocks)
+        total += b.bytes;
+    glBindVertexArray(gpu.vao);
+    glBindBuffer(GL_ARRAY_BUFFER, gpu.vbo);
+    // A first upload is static; one that is updated again is likely to change often.
+    const GLenum usage = gpu.vboBytes ? GL_DYNAMIC_DRAW : GL_STATIC_DRAW;
+    if (total > gpu.vboBytes || total < gpu.vboBytes / 2) {
+        glBufferData(GL_ARRAY_BUFFER, total, nullptr, usage);
+        gpu.vboBytes = total;
+    }
+    GLsizeiptr offset = 0;
+    for (const Block& b : blocks) {
+        if (b.bytes == 0) {
+            glDisableVertexAttribArray(b.attribute);
+            continue;
+        }
+        glBufferSubData(GL_ARRAY_BUFFER, offset, b.bytes, b.data);
+        glEnableVertexAttribArray(b.attribute);
+        glVertexAttribPointer(b.attribute, b.components, GL_FLOAT, GL_FALSE, 0,
+                              reinterpret_cast<const void*>(offset));
+        offset += b.bytes;
+    }
+    for (GLuint a = 0; a < 7; ++a) {
+        glEnableVertexAttribArray(kInstanceModel + a);
+        glVertexAttribDivisor(kInstanceModel + a, 1);
+    }
+    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, gpu.ibo);
+    const GLsizeiptr indexBytes = bytesOf(mesh.indices);
+    if (indexBytes > gpu.iboBytes || indexBytes < gpu.iboBytes / 2) {
+        glBufferData(GL_ELEMENT_ARRAY_BUFFER, indexBytes, mesh.indices.data(), usage);
+        gpu.iboBytes = indexBytes;
+    } else {
+        glBufferSubData(GL_ELEMENT_ARRAY_BUFFER, 0, indexBytes, mesh.indices.data());
+    }
+    glBindVertexArray(0);
+    gpu.indexCount = static_cast<GLsizei>(mesh.indices.size());
+    gpu.bounds = computeBounds(mesh);
+}
+
+void Renderer::Impl::ensureShadowMap(const ShadowSettings& settings) {
+    const int resolution = std::clamp(settings.resolution, 256, 4096);
+    if (resolution != shadowResolution) {
+        if (!shadowTexture) {
+            glGenTextures(1, &shadowTexture);
+            glGenFramebuffers(1, &shadowFbo);
+        }
+        glBindTexture(GL_TEXTURE_2D, shadowTexture);
+        // 16 bits resolve centimetres over the light's depth range at half the fill cost.
+        glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT16, resolution, resolution, 0,
+                     GL_DEPTH_COMPONENT, GL_UNSIGNED_SHORT, nullptr);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_MODE, GL_COMPARE_REF_TO_TEXTURE);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_FUNC, GL_LEQUAL);
+        glBindFramebuffer(GL_FRAMEBUFFER, shadowFbo);
+        glFramebufferTexture2D(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_TEXTURE_2D, shadowTexture, 0);
+        const GLenum none = GL_NONE;
+        glDrawBuffers(1, &none);
+        glReadBuffer(GL_NONE);
+        shadowResolution = resolution;
+        shadowSoftFilter = !settings.soft;  // forces the filter update below
+    }
+    if (shadowSoftFilter != settings.soft) {
+        // Linear filtering on a depth-compare texture gives a free 2x2 PCF per tap.
+        const GLint filter = settings.soft ? GL_LINEAR : GL_NEAREST;
+        glBindTexture(GL_TEXTURE_2D, shadowTexture);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, filter);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, filter);
+        shadowSoftFilter = settings.soft;
+    }
+}
+
+void Renderer::Impl::ensureSceneTarget(int width, int height) {
+    if (width == sceneWidth && height == sceneHeight)
+        return;
+    if (!sceneFbo) {
+        glGenFramebuffers(1, &sceneFbo);
+        glGenTextures(1, &sceneColour);
+        glGenTextures(1, &sceneDepth);
+    }
+    glBindTexture(GL_TEXTURE_2D, sceneColour);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, width, height, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+    glBindTexture(GL_TEXTURE_2D, sceneDepth);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT24, width, height, 0, GL_DEPTH_COMPONENT,
+                 GL_UNSIGNED_INT, nullptr);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+    glBindFramebuffer(GL_FRAMEBUFFER, sceneFbo);
+    glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, sceneColour, 0);
+    glFramebufferTexture2D(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_TEXTURE_2D, sceneDepth, 0);
+    sceneWidth = width;
+    sceneHeight = height;
+}
+
+void Renderer::Impl::renderShadows(const RenderScene& scene) {
+    const ShadowSettings& settings = scene.shadows;
+    ensureShadowMap(settings);
+    const float radius = std::max(settings.distanceM, 1.0f) * 0.5f;
+    const glm::vec3 focus = scene.camera.positionM + scene.camera.forward() * radius;
+    const glm::vec3 dir = glm::length(scene.sun.direction) > 1e-6f
+                              ? glm::normalize(scene.sun.direction)
+                              : glm::vec3(0.0f, -1.0f, 0.0f);
+    const glm::vec3 up = std::abs(dir.y) > 0.99f ? glm::vec3(0, 0, 1) : glm::vec3(0, 1, 0);
+    const glm::mat4 rotation = glm::lookAtLH(glm::vec3(0.0f), dir, up);
+    // Snapping the focus to whole texels keeps shadow edges from crawling as the camera moves.
+    const float texel = 2.0f * radius / static_cast<float>(shadowResolution);
+    glm::vec3 focusLight = glm::vec3(rotation * glm::vec4(focus, 1.0f));
+    focusLight.x = std::floor(focusLight.x / texel) * texel;
+    focusLight.y = std::floor(focusLight.y / texel) * texel;
+    constexpr float kCasterReachM = 40.0f;
+    const glm::mat4 view =
+        glm::translate(glm::mat4(1.0f),
+                       -glm::vec3(focusLight.x, focusLight.y, focusLight.z - radius - kCasterReachM)) *
+        rotation;
+    const glm::mat4 projection =
+        glm::orthoLH_NO(-radius, radius, -radius, radius, 0.0f, 2.0f * radius + kCasterReachM * 2.0f);
+    lightViewProj = projection * view;
+    const glm::mat4 bias(0.5f, 0.0f, 0.0f, 0.0f, 0.0f, 0.5f, 0.0f, 0.0f, 0.0f, 0.0f, 0.5f, 0.0f,
+                         0.5f, 0.5f, 0.5f, 1.0f);
+    shadowMatrix = bias * lightViewProj;
+
+    const Frustum frustum = Frustum::fromViewProjection(lightViewProj);
+    glBindFramebuffer(GL_FRAMEBUFFER, shadowFbo);
+    glViewport(0, 0, shadowResolution, shadowResolution);
+    glDepthMask(GL_TRUE);
+    glClear(GL_DEPTH_BUFFER_BIT);
+    glEnable(GL_POLYGON_OFFSET_FILL);
+    glPolygonOffset(2.0f, 4.0f);
+    glDisable(GL_CULL_FACE);
+    depth.use();
+    glUniformMatrix4fv(depthLightViewProj, 1, GL_FALSE, glm::value_ptr(lightViewProj));
+    gatherRuns(scene, frustum, true);
+    drawRuns(true);
+    glDisable(GL_POLYGON_OFFSET_FILL);
+}
+
+void Renderer::Impl::setFrameUniforms(const RenderScene& scene) {
+    const std::size_t count = std::min(scene.pointLights.size(), kMaxPointLights);
+    std::string error;
+    activeLit = litVariant(count, shadowKind(scene.shadows), error);
+    assert(activeLit && "the lit shader variants compile");
+    if (!activeLit) {
+        Log::error("lit shader: " + error);
+        activeLit = litVariant(0, 0, error);
+    }
+    const LitUniforms& litU = activeLit->u;
+    activeLit->program.use();
+    const glm::vec3 toSun = glm::length(scene.sun.direction) > 1e-6f
+                                ? -glm::normalize(scene.sun.direction)
+                                : glm::vec3(0.0f, 1.0f, 0.0f);
+    glUniform3fv(litU.sunDir, 1, glm::value_ptr(toSun));
+    const glm::vec3 sun = toLinear(scene.sun.colour) * scene.sun.intensity;
+    glUniform3fv(litU.sunColour, 1, glm::value_ptr(sun));
+    const float ambient = scene.ambient.intensity;
+    glUniform3fv(litU.ambSky, 1, glm::value_ptr(toLinear(scene.ambient.skyColour) * ambient));
+    glUniform3fv(litU.ambHorizon, 1, glm::value_ptr(toLinear(scene.ambient.horizonColour) * ambient));
+    glUniform3fv(litU.ambGround, 1, glm::value_ptr(toLinear(scene.ambient.groundColour) * ambient));
+
+    std::array<glm::vec4, kMaxPointLights> posRange{};
+    std::array<glm::vec3, kMaxPointLights> colours{};
+    for (std::size_t i = 0; i < count; ++i) {
+        const PointLight& light = scene.pointLights[i];
+        posRange[i] = glm::vec4(light.positionM, std::max(light.rangeM, 0.01f));
+        colours[i] = toLinear(light.colour) * light.intensity;
+    }
+    if (count > 0) {
+        glUniform4fv(litU.pointPosRange, static_cast<GLsizei>(count), glm::value_ptr(posRange[0]));
+        glUniform3fv(litU.pointColour, static_cast<GLsizei>(count), glm::value_ptr(colours[0]));
+    }
+
+    const Fog& fog = scene.fog;
+    const float mode = !fog.enabled ? 0.0f : fog.mode == FogMode::ExponentialSquared ? 1.0f : 2.0f;
+    glUniform3fv(litU.fogColour, 1, glm::value_ptr(toLinear(fog.colour)));
+    glUniform4f(litU.fogParams, mode, fog.densityPerM, fog.startM, fog.endM);
+    glUniform1f(litU.shadowTexel, 1.0f / static_cast<float>(std::max(shadowResolution, 1)));
+    glUniformMatrix4fv(litU.shadowMatrix, 1, GL_FALSE, glm::value_ptr(shadowMatrix));
+    glUniform1f(litU.exposure, scene.exposure);
+    glActiveTexture(GL_TEXTURE0 + kShadowUnit);
+    glBindTexture(GL_TEXTURE_2D, shadowTexture);
+}
+
+void Renderer::Impl::bindMaterial(const RenderMaterial& m) {
+    const LitUniforms& litU = activeLit->u;
+    const GpuTexture* albedo = textures.get(m.albedo);
+    const GpuTexture* normal = textures.get(m.normalMap);
+    int flags = 0;
+    if (albedo)
+        flags |= kHasAlbedo;
+    if (normal)
+        flags |= kHasNormalMap;
+    if (m.useVertexColour)
+        flags |= kUsesVertexColour;
+    glActiveTexture(GL_TEXTURE0 + kAlbedoUnit);
+    glBindTexture(GL_TEXTURE_2D, albedo ? albedo->id : whiteTexture);
+    glActiveTexture(GL_TEXTURE0 + kNormalUnit);
+    glBindTexture(GL_TEXTURE_2D, normal ? normal->id : flatNormalTexture);
+    glUniform1i(litU.flags, flags);
+    const glm::vec3 base = toLinear(glm::vec3(m.baseColour));
+    glUniform4f(litU.baseColour, base.r, base.g, base.b, m.baseColour.a);
+    const glm::vec3 emission = toLinear(m.emission) * m.emissionIntensity;
+    glUniform3fv(litU.emission, 1, glm::value_ptr(emission));
+    const float smooth = std::clamp(m.smoothness, 0.0f, 1.0f);
+    const float metal = std::clamp(m.metallic, 0.0f, 1.0f);
+    const glm::vec3 specular = glm::mix(glm::vec3(0.04f + 0.5f * smooth * smooth), base, metal);
+    glUniform3fv(litU.specular, 1, glm::value_ptr(specular));
+    glUniform1f(litU.specPower, std::exp2(1.0f + 10.0f * smooth));
+    glUniform4f(litU.uvTransform, m.uvScale.x, m.uvScale.y, m.uvOffset.x, m.uvOffset.y);
+    if (m.doubleSided)
+        glDisable(GL_CULL_FACE);
+    else
+        glEnable(GL_CULL_FACE);
+    if (m.transparent) {
+        glEnable(GL_BLEND);
+        glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+        glDepthMask(GL_FALSE);
+    } else {
+        glDisable(GL_BLEND);
+        glDepthMask(GL_TRUE);
+    }
+}
+
+void Renderer::Impl::drawItems(const RenderScene& scene, const Eye& eye) {
+    const Frustum frustum = Frustum::fromViewProjection(eye.viewProj);
+    const LitUniforms& litU = activeLit->u;
+    activeLit->program.use();
+    glUniformMatrix4fv(litU.viewProj, 1, GL_FALSE, glm::value_ptr(eye.viewProj));
+    glUniform3fv(litU.cameraPos, 1, glm::value_ptr(eye.positionM));
+    gatherRuns(scene, frustum, false);
+    drawRuns(false);
+    glDisable(GL_BLEND);
+    glDepthMask(GL_TRUE);
+    glEnable(GL_CULL_FACE);
+}
+
+void Renderer::Impl::gatherRuns(const RenderScene& scene, const Frustum& frustum, bool shadowPass) {
+    instances.clear();
+    runs.clear();
+    for (const DrawRef& ref : drawList) {
+        const DrawItem& item = scene.items[ref.item];
+        const RenderMaterial* material = materials.get(item.material);
+        const GpuMesh* mesh = meshes.get(item.mesh);
+        if (!material || !mesh || mesh->indexCount == 0)
+            continue;
+        if (shadowPass && (!item.castsShadow || material->transparent))
+            continue;
+        const glm::vec3 centre = glm::vec3(item.model * glm::vec4(mesh->bounds.centre(), 1.0f));
+        if (!frustum.intersectsSphere(centre, mesh->bounds.radius() * maxScale(item.model))) {
+            if (!shadowPass)
+                ++stats.itemsCulled;
+            continue;
+        }
+        const auto index = static_cast<std::uint32_t>(instances.size());
+        instances.push_back({item.model, glm::transpose(glm::inverse(glm::mat3(item.model)))});
+        Run* last = runs.empty() ? nullptr : &runs.back();
+        const bool merges = last && last->mesh == mesh && !material->transparent &&
+                            (shadowPass || last->material == material);
+        if (merges)
+            ++last->count;
+        else
+            runs.push_back({mesh, material, index, 1});
+        if (shadowPass)
+            ++stats.shadowCasters;
+        else
+            ++stats.itemsDrawn;
+    }
+    if (instances.empty())
+        return;
+    glBindBuffer(GL_ARRAY_BUFFER, instanceVbo);
+    instanceCapacity = std::max(instanceCapacity, instances.size());
+    // Orphaning the store lets the driver keep the previous pass's instances for its draws.
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(instanceCapacity * sizeof(Instance)),
+                 nullptr, GL_STREAM_DRAW);
+    glBufferSubData(GL_ARRAY_BUFFER, 0, bytesOf(instances), instances.data());
+}
+
+void Renderer::Impl::drawRuns(bool shadowPass) {
+    const RenderMaterial* bound = nullptr;
+    const auto stride = static_cast<GLsizei>(sizeof(Instance));
+    glBindBuffer(GL_ARRAY_BUFFER, instanceVbo);
+    for (const Run& run : runs) {
+        if (!shadowPass && run.material != bound) {
+            bindMaterial(*run.material);
+            bound = run.material;
+        }
+        glBindVertexArray(run.mesh->vao);
+        const std::size_t base = run.first * sizeof(Instance);
+        for (GLuint c = 0; c < 4; ++c)
+            glVertexAttribPointer(kInstanceModel + c, 4, GL_FLOAT, GL_FALSE, stride,
+                                  reinterpret_cast<const void*>(base + c * sizeof(glm::vec4)));
+        for (GLuint c = 0; c < 3; ++c)
+            glVertexAttribPointer(kInstanceNormal + c, 3, GL_FLOAT, GL_FALSE, stride,
+                                  reinterpret_cast<const void*>(base + offsetof(Instance, normal) +
+                                                                c * sizeof(glm::vec3)));
+        glDrawElementsInstanced(GL_TRIANGLES, run.mesh->indexCount, GL_UNSIGNED_INT, nullptr,
+                                static_cast<GLsizei>(run.count));
+        ++stats.drawCalls;
+    }
+}
+
+void Renderer::Impl::drawSky(const RenderScene& scene, const Eye& eye) {
+    const SkySettings& s = scene.sky;
+    sky.use();
+    const glm::mat4 inverse = glm::inverse(eye.viewProj);
+    glUniformMatrix4fv(skyU.invViewProj, 1, GL_FALSE, glm::value_ptr(inverse));
+    glUniform3fv(skyU.cameraPos, 1, glm::value_ptr(eye.positionM));
+    glUniform3fv(skyU.zenith, 1, glm::value_ptr(toLinear(s.zenithColour)));
+    glUniform3fv(skyU.horizon, 1, glm::value_ptr(toLinear(s.horizonColour)));
+    glUniform3fv(skyU.ground, 1, glm::value_ptr(toLinear(s.groundColour)));
+    glUniform3fv(skyU.sunColour, 1, glm::value_ptr(toLinear(s.sunColour)));
+    const glm::vec3 toSun = glm::length(scene.sun.direction) > 1e-6f
+                                ? -glm::normalize(scene.sun.direction)
+                                : glm::vec3(0.0f, 1.0f, 0.0f);
+    glUniform3fv(skyU.sunDir, 1, glm::value_ptr(toSun));
+    glUniform4f(skyU.sunParams, std::cos(glm::radians(std::max(s.sunSizeDegrees, 0.01f))),
+                std::clamp(s.sunGlow, 0.0f, 1.0f), std::clamp(s.starDensity, 0.0f, 1.0f),
+                std::clamp(s.cloudCover, 0.0f, 1.0f));
+    glUniform3fv(skyU.cloudColour, 1, glm::value_ptr(toLinear(s.cloudColour)));
+    const Fog& fog = scene.fog;
+    float fogAmount = 0.0f;
+    if (fog.enabled) {
+        // As fogged as the ground halfway to the far plane, so the horizon matches the floor.
+        const float d = scene.camera.farM * 0.5f;
+        fogAmount = fog.mode == FogMode::ExponentialSquared
+                        ? 1.0f - std::exp(-(fog.densityPerM * d) * (fog.densityPerM * d))
+                        : std::clamp((d - fog.startM) / std::max(fog.endM - fog.startM, 0.001f), 0.0f, 1.0f);
+    }
+    glUniform3fv(skyU.fogColour, 1, glm::value_ptr(toLinear(fog.colour)));
+    glUniform1f(skyU.fogAmount, fogAmount);
+    glDepthFunc(GL_LEQUAL);
+    glDepthMask(GL_FALSE);
+    glDisable(GL_CULL_FACE);
+    drawFullscreen();
+    ++stats.drawCalls;
+    glDepthMask(GL_TRUE);
+    glDepthFunc(GL_LESS);
+    glEnable(GL_CULL_FACE);
+}
+
+void Renderer::Impl::drawParticles(const RenderScene& scene, const Eye& eye) {
+    if (scene.particles.empty())
+        return;
+    const glm::vec3 right = scene.camera.right();
+    const glm::vec3 up = scene.camera.up();
+    // Unlit particles still dim at night: scale them by the brightness of the scene's light.
+    const glm::vec3 light = scene.ambient.skyColour * scene.ambient.intensity +
+                            scene.sun.colour * scene.sun.intensity * 0.6f;
+    const float dim = std::clamp(glm::dot(light, glm::vec3(0.3f, 0.5f, 0.2f)), 0.15f, 1.0f);
+
+    particle.use();
+    glUniformMatrix4fv(particleViewProj, 1, GL_FALSE, glm::value_ptr(eye.viewProj));
+    glEnable(GL_BLEND);
+    glDepthMask(GL_FALSE);
+    glDisable(GL_CULL_FACE);
+    for (int pass = 0; pass < 2; ++pass) {
+        const bool additive = pass == 1;
+        particleVertices.clear();
+        for (const ParticleSystem* system : scene.particles) {
+            if (!system || system->settings.additive != additive)
+                continue;
+            const float stretch = system->settings.stretchWithVelocity;
+            for (const Particle& p : system->particles()) {
+                const float size = system->sizeAt(p);
+                glm::vec4 colour = system->colourAt(p);
+                if (!additive)
+                    colour = glm::vec4(glm::vec3(colour) * dim, colour.a);
+                glm::vec3 axisA = right * (size * 0.5f);
+                glm::vec3 axisB = up * (size * 0.5f);
+                if (stretch > 0.0f && glm::dot(p.velocityMps, p.velocityMps) > 1e-6f) {
+                    const glm::vec3 along = p.velocityMps * (stretch * 0.5f);
+                    const glm::vec3 toEye = eye.positionM - p.positionM;
+                    glm::vec3 side = glm::cross(along, toEye);
+                    const float sideLength = glm::length(side);
+                    side = sideLength > 1e-6f ? side / sideLength : right;
+                    axisA = side * (size * 0.5f);
+                    axisB = along + glm::normalize(along) * (size * 0.5f);
+                }
+                particleVertices.push_back({p.positionM - axisA - axisB, {0.0f, 0.0f}, colour});
+                particleVertices.push_back({p.positionM + axisA - axisB, {1.0f, 0.0f}, colour});
+                particleVertices.push_back({p.positionM + axisA + axisB, {1.0f, 1.0f}, colour});
+                particleVertices.push_back({p.positionM - axisA + axisB, {0.0f, 1.0f}, colour});
+            }
+        }
+        if (particleVertices.empty())
+            continue;
+        const std::size_t quads = particleVertices.size() / 4;
+        stats.particles += static_cast<int>(quads);
+        glBindVertexArray(particleVao);
+        if (quads > particleQuadCapacity) {
+            particleQuadCapacity = std::max(quads, particleQuadCapacity * 2);
+            std::vector<std::uint32_t> indices;
+            indices.reserve(particleQuadCapacity * 6);
+            for (std::uint32_t q = 0; q < particleQuadCapacity; ++q) {
+                const std::uint32_t k = q * 4;
+                indices.insert(indices.end(), {k, k + 1, k + 2, k, k + 2, k + 3});
+            }
+            glBufferData(GL_ELEMENT_ARRAY_BUFFER, bytesOf(indices), indices.data(), GL_STATIC_DRAW);
+            glBindBuffer(GL_ARRAY_BUFFER, particleVbo);
+            glBufferData(GL_ARRAY_BUFFER,
+                         static_cast<GLsizeiptr>(particleQuadCapacity * 4 * sizeof(ParticleVertex)),
+                         nullptr, GL_STREAM_DRAW);
+        }
+        glBindBuffer(GL_ARRAY_BUFFER, particleVbo);
+        glBufferSubData(GL_ARRAY_BUFFER, 0, bytesOf(particleVertices), particleVertices.data());
+        if (additive)
+            glBlendFunc(GL_SRC_ALPHA, GL_ONE);
+        else
+            glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+        glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(quads * 6), GL_UNSIGNED_INT, nullptr);
+        ++stats.drawCalls;
+    }
+    glDisable(GL_BLEND);
+    glDepthMask(GL_TRUE);
+    glEnable(GL_CULL_FACE);
+}
+
+void Renderer::Impl::drawFullscreen() const {
+    glBindVertexArray(fullscreenVao);
+    glDrawArrays(GL_TRIANGLES, 0, 3);
+}
+
+void Renderer::Impl::drawEye(const RenderScene& scene, const Eye& eye) {
+    drawItems(scene, eye);
+    drawSky(scene, eye);
+    drawParticles(scene, eye);
+}
+
+Renderer::Renderer(std::unique_ptr<Impl> impl) : impl_(std::move(impl)) {}
+Renderer::~Renderer() = default;
+
+RendererResult Renderer::create(const std::string& glslVersionLine) {
+    RendererResult result;
+    auto impl = std::make_unique<Impl>();
+    if (!impl->init(glslVersionLine, result.error))
+        return result;
+    result.renderer.reset(new Renderer(std::move(impl)));
+    return result;
+}
+
+MeshId Renderer::createMesh(const MeshData& mesh) {
+    if (!isWellFormed(mesh)) {
+        Log::error("createMesh: attribute lengths or indices do not match the positions; "
+                   "fill every attribute per vertex or leave it empty");
+        return {};
+    }
+    const MeshId id = impl_->meshes.add({});
+    impl_->uploadMesh(*impl_->meshes.get(id), mesh);
+    return id;
+}
+
+bool Renderer::updateMesh(MeshId id, const MeshData& mesh) {
+    GpuMesh* gpu = impl_->meshes.get(id);
+    if (!gpu) {
+        Log::warning("updateMesh: the mesh was destroyed; create a new one");
+        return false;
+    }
+    if (!isWellFormed(mesh)) {
+        Log::error("updateMesh: attribute lengths or indices do not match the positions");
+        return false;
+    }
+    impl_->uploadMesh(*gpu, mesh);
+    return true;
+}
+
+void Renderer::destroyMesh(MeshId id) {
+    if (GpuMesh* gpu = impl_->meshes.get(id)) {
+        glDeleteVertexArrays(1, &gpu->vao);
+        glDeleteBuffers(1, &gpu->vbo);
+        glDeleteBuffers(1, &gpu->ibo);
+        impl_->meshes.remove(id);
+    }
+}
+
+bool Renderer::isAlive(MeshId id) const { return impl_->meshes.get(id) != nullptr; }
+
+TextureId Renderer::createTexture(const TextureImage& image, TextureUsage usage) {
+    if (image.isEmpty() ||
+        image.rgba.size() != static_cast<std::size_t>(image.width * image.height) * 4) {
+        Log::error("createTexture: the image is empty or its pixel count does not match its size");
+        return {};
+    }
+    GpuTexture texture;
+    glGenTextures(1, &texture.id);
+    glBindTexture(GL_TEXTURE_2D, texture.id);
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+    const GLint format = usage == TextureUsage::Colour ? GL_SRGB8_ALPHA8 : GL_RGBA8;
+    glTexImage2D(GL_TEXTURE_2D, 0, format, image.width, image.height, 0, GL_RGBA,
+                 GL_UNSIGNED_BYTE, image.rgba.data());
+    glGenerateMipmap(GL_TEXTURE_2D);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_REPEAT);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_REPEAT);
+    return impl_->textures.add(texture);
+}
+
+void Renderer::destroyTexture(TextureId id) {
+    if (GpuTexture* texture = impl_->textures.get(id)) {
+        glDeleteTextures(1, &texture->id);
+        impl_->textures.remove(id);
+    }
+}
+
+MaterialId Renderer::createMaterial(const RenderMaterial& material) {
+    return impl_->materials.add(material);
+}
+
+bool Renderer::updateMaterial(MaterialId id, const RenderMaterial& material) {
+    RenderMaterial* existing = impl_->materials.get(id);
+    if (!existing) {
+        Log::warning("updateMaterial: the material was destroyed; create a new one");
+        return false;
+    }
+    *existing = material;
+    return true;
+}
+
+void Renderer::destroyMaterial(MaterialId id) { impl_->materials.remove(id); }
+
+const RenderMaterial* Renderer::material(MaterialId id) const { return impl_->materials.get(id); }
+
+const RenderStats& Renderer::stats() const { return impl_->stats; }
+
+void Renderer::render(const RenderScene& scene, int widthPx, int heightPx) {
+    Impl& r = *impl_;
+    r.stats = {};
+    if (widthPx <= 0 || heightPx <= 0)
+        return;
+
+    r.drawList.clear();
+    const glm::vec3 eyeCentre = scene.camera.positionM;
+    for (std::uint32_t i = 0; i < scene.items.size(); ++i) {
+        const DrawItem& item = scene.items[i];
+        const RenderMaterial* material = r.materials.get(item.material);
+        if (!material)
+            continue;
+        std::uint64_t key;
+        if (material->transparent) {
+            const float distance = glm::length(glm::vec3(item.model[3]) - eyeCentre);
+            const auto farFirst = static_cast<std::uint64_t>(
+                0xffffffu - std::min(static_cast<std::uint32_t>(distance * 256.0f), 0xffffffu));
+            key = (1ull << 63) | farFirst;
+        } else {
+            key = (static_cast<std::uint64_t>(item.material.index) << 32) | item.mesh.index;
+        }
+        r.drawList.push_back({key, i});
+    }
+    std::sort(r.drawList.begin(), r.drawList.end(),
+              [](const DrawRef& a, const DrawRef& b) { return a.key < b.key; });
+
+    glDisable(GL_SCISSOR_TEST);
+    glDisable(GL_BLEND);
+    glEnable(GL_DEPTH_TEST);
+    glDepthFunc(GL_LESS);
+    glFrontFace(GL_CCW);
+    glCullFace(GL_BACK);
+    glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
+
+    if (scene.shadows.enabled)
+        r.renderShadows(scene);
+    else
+        r.ensureShadowMap(scene.shadows);  // the shadow sampler always needs a depth texture
+    r.setFrameUniforms(scene);
+
+    const bool blur = scene.blur.enabled;
+    if (blur)
+        r.ensureSceneTarget(widthPx, heightPx);
+    glBindFramebuffer(GL_FRAMEBUFFER, blur ? r.sceneFbo : 0);
+    glViewport(0, 0, widthPx, heightPx);
+    glDepthMask(GL_TRUE);
+    glClearColor(0.0f, 0.0f, 0.0f, 1.0f);
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    glEnable(GL_CULL_FACE);
+
+    const Camera& camera = scene.camera;
+    const int eyes = scene.stereo.enabled ? 2 : 1;
+    const int eyeWidth = widthPx / eyes;
+    const float aspect = static_cast<float>(eyeWidth) / static_cast<float>(heightPx);
+    for (int e = 0; e < eyes; ++e) {
+        const float shift = eyes == 1 ? 0.0f : (e == 0 ? -0.5f : 0.5f) * scene.stereo.eyeSeparationM;
+        Camera eyeCamera = camera;
+        eyeCamera.positionM += camera.right() * shift;
+        const Eye eye{eyeCamera.positionM, eyeCamera.projection(aspect) * eyeCamera.view(),
+                      e * eyeWidth, eyeWidth};
+        glViewport(eye.viewportX, 0, eye.viewportWidth, heightPx);
+        r.drawEye(scene, eye);
+    }
+
+    if (blur) {
+        glBindFramebuffer(GL_FRAMEBUFFER, 0);
+        glViewport(0, 0, widthPx, heightPx);
+        glDisable(GL_DEPTH_TEST);
+        r.blur.use();
+        glUniform2f(r.blurTexel, 1.0f / static_cast<float>(widthPx), 1.0f / static_cast<float>(heightPx));
+        glUniform4f(r.blurFocus, std::max(scene.blur.area, 0.0f), scene.blur.offset,
+                    std::max(scene.blur.maxRadiusPx, 0.0f), 0.0f);
+        glUniform2f(r.blurNearFar, camera.nearM, camera.farM);
+        glActiveTexture(GL_TEXTURE0);
+        glBindTexture(GL_TEXTURE_2D, r.sceneColour);
+        glActiveTexture(GL_TEXTURE1);
+        glBindTexture(GL_TEXTURE_2D, r.sceneDepth);
+        r.drawFullscreen();
+        ++r.stats.drawCalls;
+        glEnable(GL_DEPTH_TEST);
+        glActiveTexture(GL_TEXTURE0);
+    }
+    glBindVertexArray(0);
+}
+
+} // namespace cf

@@ -1,0 +1,22 @@
+#include "engine/render/Shadows.h"
+
+#include <algorithm>
+
+namespace cf {
+
+ShadowSettings shadowSettingsForQuality(int quality) {
+    switch (std::clamp(quality, 0, 4)) {
+    case 0:
+        return {false, false, 1024, 60.0f, 0};
+    case 1:
+        return {true, false, 1024, 50.0f, 0};
+    case 2:
+        return {true, true, 2048, 60.0f, 1};
+    case 3:
+        return {true, true, 2048, 70.0f, 2};
+    default:
+        return {true, true, 2048, 90.0f, 2};
+    }
+}
+
+} // namespace cf

@@ -1,0 +1,204 @@
+// Draws real frames; runs under xvfb-run (see CMakeLists.txt) and skips without a display.
+#include "engine/platform/Window.h"
+#include "engine/render/Particles.h"
+#include "engine/render/Primitives.h"
+#include "engine/render/Renderer.h"
+#include "engine/render/Screenshot.h"
+
+#include <gtest/gtest.h>
+#include <glm/gtc/matrix_transform.hpp>
+
+#include <filesystem>
+#include <memory>
+#include <set>
+
+namespace cf {
+namespace {
+
+constexpr int kWidth = 320;
+constexpr int kHeight = 180;
+
+struct Counts {
+    int left = 0, right = 0, top = 0, bottom = 0;
+};
+
+bool isRed(const std::uint8_t* p) { return p[0] > 150 && p[1] < 80 && p[2] < 80; }
+
+// Where the red pixels are, with the image's top row first.
+Counts redPixels(const TextureImage& image) {
+    Counts c;
+    for (int y = 0; y < image.height; ++y)
+        for (int x = 0; x < image.width; ++x)
+            if (isRed(&image.rgba[static_cast<std::size_t>(y * image.width + x) * 4])) {
+                (x < image.width / 2 ? c.left : c.right)++;
+                (y < image.height / 2 ? c.top : c.bottom)++;
+            }
+    return c;
+}
+
+class RenderSmoke : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() {
+        WindowResult opened = Window::create({"render smoke", kWidth, kHeight, false, false});
+        if (!opened.window) {
+            skipReason_ = new std::string(opened.error);
+            return;
+        }
+        window_ = opened.window.release();
+        RendererResult created = Renderer::create(window_->glslVersion());
+        ASSERT_TRUE(created.renderer) << created.error;
+        renderer_ = created.renderer.release();
+    }
+    static void TearDownTestSuite() {
+        delete renderer_;
+        delete window_;
+        delete skipReason_;
+        renderer_ = nullptr;
+        window_ = nullptr;
+        skipReason_ = nullptr;
+    }
+    void SetUp() override {
+        if (skipReason_)
+            GTEST_SKIP() << *skipReason_;
+        ASSERT_NE(renderer_, nullptr);
+        RenderMaterial red;
+        red.baseColour = {1, 0, 0, 1};
+        red.emission = {1, 0, 0};
+        redMaterial_ = renderer_->createMaterial(red);
+        box_ = renderer_->createMesh(makeBox(glm::vec3(1.0f)));
+        scene_ = {};
+        scene_.shadows.enabled = false;
+        scene_.sky.zenithColour = scene_.sky.horizonColour = scene_.sky.groundColour = {0.1f, 0.1f, 0.3f};
+        scene_.sky.sunGlow = 0.0f;
+        scene_.sun.direction = {0, 1, 0};  // from below, so the sun disc is out of sight
+    }
+    void TearDown() override {
+        if (!renderer_)
+            return;
+        renderer_->destroyMesh(box_);
+        renderer_->destroyMaterial(redMaterial_);
+    }
+
+    TextureImage draw() {
+        renderer_->render(scene_, kWidth, kHeight);
+        TextureImage image = readFramebuffer(kWidth, kHeight);
+        window_->swap();
+        return image;
+    }
+    void addRedBox(const glm::vec3& at, MeshId mesh = {}) {
+        scene_.items.push_back({mesh.isValid() ? mesh : box_, redMaterial_,
+                                glm::translate(glm::mat4(1.0f), at)});
+    }
+
+    static inline Window* window_ = nullptr;
+    static inline Renderer* renderer_ = nullptr;
+    static inline std::string* skipReason_ = nullptr;
+    RenderScene scene_;
+    MaterialId redMaterial_;
+    MeshId box_;
+};
+
+TEST_F(RenderSmoke, WorldAxesLandWhereALeftHandedViewPutsThem) {
+    const struct {
+        glm::vec3 at;
+        bool right, top;
+    } cases[] = {{{3, 0, 10}, true, false}, {{-3, 0, 10}, false, false},
+                 {{-3, 2, 10}, false, true}, {{3, 2, 10}, true, true}};
+    for (const auto& c : cases) {
+        scene_.items.clear();
+        addRedBox(c.at);
+        const Counts n = redPixels(draw());
+        ASSERT_GT(n.left + n.right, 50) << "box not drawn at " << c.at.x << "," << c.at.y;
+        EXPECT_EQ(c.right ? n.left : n.right, 0) << "x = " << c.at.x;
+        if (c.at.y > 0.0f) {
+            EXPECT_EQ(n.bottom, 0) << "y = " << c.at.y;
+        }
+    }
+}
+
+TEST_F(RenderSmoke, LitSceneWithShadowsFogAndParticlesIsNotBlankAndSavesAsPng) {
+    const TextureId dirt = renderer_->createTexture(makeDirtTexture(128));
+    const TextureId normal = renderer_->createTexture(makeDirtNormalMap(128), TextureUsage::Data);
+    RenderMaterial ground;
+    ground.albedo = dirt;
+    ground.normalMap = normal;
+    const MaterialId groundMaterial = renderer_->createMaterial(ground);
+    const MeshId floor = renderer_->createMesh(makePlane({60, 60}));
+    scene_ = {};
+    scene_.items.push_back({floor, groundMaterial, glm::mat4(1.0f), false});
+    addRedBox({0, 0.5f, 8});
+    scene_.camera.positionM = {0, 4, -4};
+    scene_.camera.rotation = lookRotation(scene_.camera.positionM, {0, 0, 8});
+    scene_.shadows = shadowSettingsForQuality(2);
+    scene_.fog.enabled = true;
+    scene_.pointLights.push_back({{2, 2, 6}, {1, 0.8f, 0.5f}, 10, 2});
+    ParticleSystem smoke(smokePreset());
+    smoke.positionM = {1, 1, 8};
+    smoke.burst(40);
+    scene_.particles.push_back(&smoke);
+
+    const TextureImage image = draw();
+    std::set<std::uint32_t> colours;
+    for (std::size_t i = 0; i < image.rgba.size(); i += 4)
+        colours.insert(image.rgba[i] | image.rgba[i + 1] << 8 | image.rgba[i + 2] << 16);
+    EXPECT_GT(colours.size(), 200u) << "the frame looks blank";
+    EXPECT_GT(redPixels(image).left + redPixels(image).right, 20);
+    EXPECT_GT(renderer_->stats().particles, 0);
+
+    const auto path = std::filesystem::temp_directory_path() / "cf_render_smoke.png";
+    EXPECT_EQ(writePng(image, path.string()), "");
+    EXPECT_GT(std::filesystem::file_size(path), 1000u);
+    std::filesystem::remove(path);
+    EXPECT_NE(writePng(image, "/nonexistent-folder/x.png"), "");
+
+    renderer_->destroyMesh(floor);
+    renderer_->destroyMaterial(groundMaterial);
+    renderer_->destroyTexture(dirt);
+    renderer_->destroyTexture(normal);
+}
+
+TEST_F(RenderSmoke, DestroyedMeshesAreSkippedAndUpdatedMeshesRedraw) {
+    MeshId moving = renderer_->createMesh(makeBox(glm::vec3(1.0f)));
+    addRedBox({0, 0, 10}, moving);
+    glm::mat4 shiftLeft = glm::translate(glm::mat4(1.0f), glm::vec3(-3, 0, 0));
+    MeshData shifted;
+    appendMesh(shifted, makeBox(glm::vec3(1.0f)), shiftLeft);
+    ASSERT_TRUE(renderer_->updateMesh(moving, shifted));
+    Counts n = redPixels(draw());
+    EXPECT_GT(n.left, 50);
+    EXPECT_EQ(n.right, 0);
+
+    renderer_->destroyMesh(moving);
+    EXPECT_FALSE(renderer_->isAlive(moving));
+    renderer_->destroyMesh(moving);
+    EXPECT_FALSE(renderer_->updateMesh(moving, shifted));
+    const MeshId reuse = renderer_->createMesh(makeSphere(0.5f));
+    n = redPixels(draw());
+    EXPECT_EQ(n.left + n.right, 0) << "a stale handle must not draw the slot's new mesh";
+    EXPECT_EQ(renderer_->stats().itemsDrawn, 0);
+    renderer_->destroyMesh(reuse);
+
+    MeshData broken = makeBox(glm::vec3(1.0f));
+    broken.indices.push_back(12345);
+    EXPECT_FALSE(renderer_->createMesh(broken).isValid());
+}
+
+TEST_F(RenderSmoke, StereoDrawsTheSceneInEachHalf) {
+    addRedBox({0, 0, 10});
+    scene_.stereo.enabled = true;
+    const Counts n = redPixels(draw());
+    EXPECT_GT(n.left, 20);
+    EXPECT_GT(n.right, 20);
+}
+
+TEST_F(RenderSmoke, BlurSoftensOutOfFocusEdges) {
+    addRedBox({0, 0, 10});
+    const Counts sharp = redPixels(draw());
+    scene_.blur = {true, 0.05f, 0.9f, 8.0f};  // focus far behind the box
+    const Counts blurred = redPixels(draw());
+    ASSERT_GT(blurred.left + blurred.right, 0);
+    EXPECT_NE(blurred.left + blurred.right, sharp.left + sharp.right);
+}
+
+} // namespace
+} // namespace cf
