@@ -2,6 +2,7 @@
 #include "app/CommandLine.h"
 #include "app/Report.h"
 #include "app/Script.h"
+#include "app/WindowedBackend.h"
 #include "engine/core/Fields.h"
 #include "engine/core/Log.h"
 #include "engine/scene/Engine.h"
@@ -11,6 +12,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <SDL2/SDL_timer.h>
 #include <filesystem>
 
 #ifndef CRUSHFIELD_ASSETS_DIR
@@ -53,25 +55,56 @@ int main(int argc, char** argv) {
     EngineConfig config;
     config.assetsDir = assetsDir();
     config.dataDir = dataDir;
-    config.headless = true;
+    config.headless = cl->headless;
     config.scenes = {"scenes/garage.json", "scenes/gameplay.json", "scenes/loading.json"};
-    if (!cl->headless) Log::info("window: the windowed backend is not built yet; running headless");
+    if (cl->headless && !cl->screenshot.empty()) return fail("--screenshot needs the window: leave out --headless", 2);
 
     try {
         Engine engine(config);
         registerEngineComponents(engine.registry());
         registerGameComponents(engine.registry());
         for (const std::string& scene : config.scenes) engine.assets().validate(scene);
+        WindowedBackend* window = nullptr;
+        if (!cl->headless) {
+            auto backend = WindowedBackend::create(engine, cl->width, cl->height, error);
+            if (!backend) return fail("window: " + error + " (use --headless to run without one)", 1);
+            window = backend.get();
+            engine.addSystem(std::move(backend));
+        }
         engine.loadScene(0);
 
-        constexpr float frameSeconds = 1.0f / 60.0f; // the headless virtual clock
+        constexpr float virtualFrameSeconds = 1.0f / 60.0f; // the headless clock
+        constexpr double targetFrameSeconds = 1.0 / 60.0;   // the windowed frame-rate cap
+        bool shotTaken = false;
+        uint64_t last = SDL_GetPerformanceCounter();
         for (long frame = 0;; ++frame) {
             const double now = engine.time().unscaledTime;
             if (cl->frames >= 0 && frame >= cl->frames) break;
             if (cl->seconds >= 0 && now >= cl->seconds - 1e-9) break;
             if (!script.runDue(engine, now, error)) return fail(error, 2);
-            engine.frame(frameSeconds);
-            if (cl->frames < 0 && cl->seconds < 0 && script.finished() && !cl->script.empty()) break;
+            if (window && !cl->screenshot.empty() && !shotTaken && now >= cl->screenshotAt) {
+                window->requestScreenshot(cl->screenshot);
+                shotTaken = true;
+            }
+            float dt = virtualFrameSeconds;
+            if (window) {
+                if (!window->pumpEvents()) break;
+                const uint64_t nowTicks = SDL_GetPerformanceCounter();
+                double elapsed = double(nowTicks - last) / double(SDL_GetPerformanceFrequency());
+                if (elapsed < targetFrameSeconds) {
+                    SDL_Delay(static_cast<uint32_t>((targetFrameSeconds - elapsed) * 1000));
+                    elapsed = double(SDL_GetPerformanceCounter() - last) / double(SDL_GetPerformanceFrequency());
+                }
+                last = SDL_GetPerformanceCounter();
+                dt = static_cast<float>(frame == 0 ? targetFrameSeconds : elapsed);
+            }
+            engine.frame(dt);
+            if (window && !window->screenshotError().empty()) return fail(window->screenshotError(), 1);
+            const bool scriptDone = !cl->script.empty() && script.finished();
+            const bool shotDone = !cl->screenshot.empty() && shotTaken && !window->screenshotPending();
+            if (cl->frames < 0 && cl->seconds < 0 && (scriptDone || shotDone) &&
+                (cl->screenshot.empty() || shotDone))
+                break;
         }
         if (!cl->report.empty() && !writeFileAtomically(cl->report, buildReport(engine), &error))
             return fail(cl->report + ": cannot write the report (" + error + ")", 1);

@@ -16,12 +16,15 @@ struct Sky {
     vec4 ambientSky{0.5f, 0.6f, 0.7f, 1}, ambientHorizon{0.5f, 0.5f, 0.5f, 1};
     vec4 fogColor{0.7f, 0.75f, 0.8f, 1};
     bool lampsOn = false;
+    float stars = 0;  // 0..1
+    float clouds = 0; // 0..1
 };
 
 // The time of day, fog and rain of a scene.
 class WeatherManager : public Component {
 public:
     std::vector<Sky> skyboxes;
+    float fogDensity = 0.012f; // per metre, exponential squared
     int dayTime = 0;
     bool foggy = false;
     float rain = 0;

@@ -50,6 +50,7 @@ public:
     GameObject* find(std::string_view nameOrPath) const;
     GameObject* findWithTag(std::string_view tag) const;
     std::vector<GameObject*> findAllWithTag(std::string_view tag) const;
+    std::vector<GameObject*> findAllWithTagIncludingInactive(std::string_view tag) const;
     // Like find, but also inactive objects (for references in data).
     GameObject* findAny(std::string_view nameOrPath) const;
     std::vector<GameObject*> roots() const;

@@ -3,7 +3,9 @@
 #include "engine/core/ComponentRegistry.h"
 #include "engine/components/AudioListener.h"
 #include "engine/components/AudioSourceComponent.h"
+#include "engine/components/CameraComponent.h"
 #include "engine/components/MeshRenderer.h"
+#include "engine/components/PointLightComponent.h"
 #include "engine/components/ReflectionProbe.h"
 #include "engine/ui/Controls.h"
 #include "engine/ui/Widgets.h"
@@ -25,6 +27,8 @@ void registerEngineComponents(ComponentRegistry& r) {
     r.add<MeshRenderer>("MeshRenderer");
     r.add<AudioSourceComponent>("AudioSource");
     r.add<AudioListener>("AudioListener");
+    r.add<CameraComponent>("Camera");
+    r.add<PointLightComponent>("PointLight");
     r.add<ReflectionProbe>("ReflectionProbe");
 }
 

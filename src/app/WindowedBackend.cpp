@@ -1,0 +1,123 @@
+#include "app/WindowedBackend.h"
+
+#include "engine/core/Log.h"
+#include "engine/input/Input.h"
+#include "engine/render/Screenshot.h"
+#include "engine/scene/Engine.h"
+
+#include <SDL2/SDL.h>
+
+namespace cf {
+namespace {
+
+bool keyFor(SDL_Scancode code, Key& key) {
+    switch (code) {
+    case SDL_SCANCODE_W: key = Key::W; return true;
+    case SDL_SCANCODE_A: key = Key::A; return true;
+    case SDL_SCANCODE_S: key = Key::S; return true;
+    case SDL_SCANCODE_D: key = Key::D; return true;
+    case SDL_SCANCODE_UP: key = Key::Up; return true;
+    case SDL_SCANCODE_DOWN: key = Key::Down; return true;
+    case SDL_SCANCODE_LEFT: key = Key::Left; return true;
+    case SDL_SCANCODE_RIGHT: key = Key::Right; return true;
+    case SDL_SCANCODE_SPACE: key = Key::Space; return true;
+    case SDL_SCANCODE_Q: key = Key::Q; return true;
+    case SDL_SCANCODE_E: key = Key::E; return true;
+    case SDL_SCANCODE_C: key = Key::C; return true;
+    case SDL_SCANCODE_R: key = Key::R; return true;
+    case SDL_SCANCODE_ESCAPE: key = Key::Escape; return true;
+    default: return false;
+    }
+}
+
+float stick(Sint16 v) {
+    const float f = v / 32767.0f;
+    return std::abs(f) < 0.15f ? 0.0f : std::clamp(f, -1.0f, 1.0f); // dead zone
+}
+
+} // namespace
+
+std::unique_ptr<WindowedBackend> WindowedBackend::create(Engine& engine, int widthPx, int heightPx, std::string& error) {
+    WindowConfig config;
+    config.widthPx = widthPx;
+    config.heightPx = heightPx;
+    WindowResult window = Window::create(config);
+    if (!window.window) {
+        error = window.error;
+        return nullptr;
+    }
+    RendererResult renderer = Renderer::create(window.window->glslVersion());
+    if (!renderer.renderer) {
+        error = renderer.error;
+        return nullptr;
+    }
+    if (SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER) != 0)
+        Log::warning(std::string("input: no game controllers: ") + SDL_GetError());
+    return std::unique_ptr<WindowedBackend>(
+        new WindowedBackend(engine, std::move(window.window), std::move(renderer.renderer)));
+}
+
+WindowedBackend::WindowedBackend(Engine& engine, std::unique_ptr<Window> window, std::unique_ptr<Renderer> renderer)
+    : engine_(engine), window_(std::move(window)), renderer_(std::move(renderer)), render_(*renderer_), ui_(*window_) {}
+
+bool WindowedBackend::pumpEvents() {
+    for (const SDL_Event& e : window_->pumpEvents()) handle(e);
+    engine_.input().setFocused(window_->hasFocus());
+    return !window_->quitRequested();
+}
+
+void WindowedBackend::handle(const SDL_Event& e) {
+    Input& input = engine_.input();
+    const vec2 size(float(window_->widthPx()), float(window_->heightPx()));
+    Key key;
+    switch (e.type) {
+    case SDL_KEYDOWN:
+    case SDL_KEYUP:
+        if (!e.key.repeat && keyFor(e.key.keysym.scancode, key)) input.setKey(key, e.type == SDL_KEYDOWN);
+        break;
+    case SDL_MOUSEBUTTONDOWN:
+        if (e.button.which != SDL_TOUCH_MOUSEID && e.button.button == SDL_BUTTON_LEFT) input.pointerDown(vec2(e.button.x, e.button.y));
+        break;
+    case SDL_MOUSEBUTTONUP:
+        if (e.button.which != SDL_TOUCH_MOUSEID && e.button.button == SDL_BUTTON_LEFT) input.pointerUp(vec2(e.button.x, e.button.y));
+        break;
+    case SDL_MOUSEMOTION:
+        if (e.motion.which != SDL_TOUCH_MOUSEID) input.pointerMove(vec2(e.motion.x, e.motion.y));
+        break;
+    case SDL_FINGERDOWN: input.pointerDown(vec2(e.tfinger.x, e.tfinger.y) * size); break;
+    case SDL_FINGERMOTION: input.pointerMove(vec2(e.tfinger.x, e.tfinger.y) * size); break;
+    case SDL_FINGERUP: input.pointerUp(vec2(e.tfinger.x, e.tfinger.y) * size); break;
+    case SDL_CONTROLLERDEVICEADDED: SDL_GameControllerOpen(e.cdevice.which); break;
+    case SDL_CONTROLLERAXISMOTION:
+    case SDL_CONTROLLERBUTTONDOWN:
+    case SDL_CONTROLLERBUTTONUP: {
+        SDL_GameController* pad = SDL_GameControllerFromInstanceID(e.type == SDL_CONTROLLERAXISMOTION ? e.caxis.which : e.cbutton.which);
+        if (!pad) break;
+        auto axis = [&](SDL_GameControllerAxis a) { return stick(SDL_GameControllerGetAxis(pad, a)); };
+        input.setGamepad(vec2(axis(SDL_CONTROLLER_AXIS_LEFTX), -axis(SDL_CONTROLLER_AXIS_LEFTY)),
+                         axis(SDL_CONTROLLER_AXIS_RIGHTX), std::max(0.0f, axis(SDL_CONTROLLER_AXIS_TRIGGERLEFT)),
+                         std::max(0.0f, axis(SDL_CONTROLLER_AXIS_TRIGGERRIGHT)),
+                         SDL_GameControllerGetButton(pad, SDL_CONTROLLER_BUTTON_A) != 0);
+        break;
+    }
+    default: break;
+    }
+}
+
+void WindowedBackend::sceneActivated(Scene&) { render_.forgetScene(); }
+
+void WindowedBackend::present(Scene& scene) {
+    const int w = window_->widthPx(), h = window_->heightPx();
+    render_.render(scene, w, h, engine_.time().deltaTime);
+    window_->beginUiFrame();
+    ui_.draw(scene, engine_.input());
+    window_->endUiFrame();
+    if (!screenshotPath_.empty()) {
+        screenshotError_ = saveScreenshot(screenshotPath_, w, h);
+        if (screenshotError_.empty()) Log::info("screenshot: " + screenshotPath_);
+        screenshotPath_.clear();
+    }
+    window_->swap();
+}
+
+} // namespace cf

@@ -1,0 +1,43 @@
+#pragma once
+#include "engine/platform/Window.h"
+#include "engine/render/Renderer.h"
+#include "engine/scene/EngineSystem.h"
+#include "engine/scene/RenderSystem.h"
+#include "engine/ui/UiDrawer.h"
+
+#include <memory>
+#include <string>
+
+namespace cf {
+
+class Engine;
+
+// The window, the renderer and the UI: pumps device input into the engine and presents
+// each frame (3-D scene, then UI, then an optional screenshot, then the swap).
+class WindowedBackend : public EngineSystem {
+public:
+    static std::unique_ptr<WindowedBackend> create(Engine& engine, int widthPx, int heightPx, std::string& error);
+
+    // Feeds this frame's device events to the engine's input; false once the player quits.
+    bool pumpEvents();
+    // The next presented frame is saved to `path` as PNG.
+    void requestScreenshot(std::string path) { screenshotPath_ = std::move(path); }
+    const std::string& screenshotError() const { return screenshotError_; }
+    bool screenshotPending() const { return !screenshotPath_.empty(); }
+
+    void present(Scene& scene) override;
+    void sceneActivated(Scene& scene) override;
+
+private:
+    WindowedBackend(Engine& engine, std::unique_ptr<Window> window, std::unique_ptr<Renderer> renderer);
+    void handle(const SDL_Event& event);
+
+    Engine& engine_;
+    std::unique_ptr<Window> window_;
+    std::unique_ptr<Renderer> renderer_;
+    RenderSystem render_;
+    UiDrawer ui_;
+    std::string screenshotPath_, screenshotError_;
+};
+
+} // namespace cf

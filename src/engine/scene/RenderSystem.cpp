@@ -1,0 +1,137 @@
+#include "engine/scene/RenderSystem.h"
+
+#include "engine/components/CameraComponent.h"
+#include "engine/components/Environment.h"
+#include "engine/components/MeshRenderer.h"
+#include "engine/components/PointLightComponent.h"
+#include "engine/core/Scene.h"
+#include "engine/render/Primitives.h"
+#include "engine/render/ProceduralTextures.h"
+
+#include <cstdio>
+
+namespace cf {
+namespace {
+
+std::string shapeKey(const MeshShape& s) {
+    char key[128];
+    std::snprintf(key, sizeof key, "%s:%.3f:%.3f:%.3f:%d", s.primitive.c_str(), s.size.x, s.size.y, s.size.z, s.segments);
+    return key;
+}
+
+MeshData makeShape(const MeshShape& s) {
+    if (s.primitive == "cylinder") return makeCylinder(s.size.x * 0.5f, s.size.y, s.segments);
+    if (s.primitive == "rimX") return makeCylinder(s.size.x * 0.5f, s.size.y, s.segments, Axis::X);
+    if (s.primitive == "sphere") return makeSphere(s.size.x * 0.5f, s.segments / 2 + 2, s.segments);
+    if (s.primitive == "wedge") return makeWedge(s.size);
+    if (s.primitive == "plane") return makePlane(vec2(s.size.x, s.size.z), std::max(1, s.segments));
+    if (s.primitive == "tyre") {
+        TyreShape t;
+        t.radiusM = s.size.x * 0.5f;
+        t.widthM = s.size.y;
+        t.rimRadiusM = t.radiusM * 0.56f;
+        t.lugDepthM = t.radiusM * 0.1f;
+        t.segments = s.segments;
+        return makeTyre(t);
+    }
+    return makeBox(s.size);
+}
+
+} // namespace
+
+MeshId RenderSystem::meshFor(const MeshShape& shape) {
+    const std::string key = shapeKey(shape);
+    auto it = meshes_.find(key);
+    if (it == meshes_.end()) it = meshes_.emplace(key, renderer_.createMesh(makeShape(shape))).first;
+    return it->second;
+}
+
+TextureId RenderSystem::textureFor(const std::string& name) {
+    if (name.empty()) return {};
+    auto it = textures_.find(name);
+    if (it != textures_.end()) return it->second;
+    TextureImage image;
+    TextureUsage usage = TextureUsage::Colour;
+    if (name == "dirt") image = makeDirtTexture();
+    else if (name == "dirt_normal") image = makeDirtNormalMap(), usage = TextureUsage::Data;
+    else if (name == "tarmac") image = makeTarmacTexture();
+    else if (name == "tarmac_normal") image = makeTarmacNormalMap(), usage = TextureUsage::Data;
+    else if (name == "stands") image = makeStandsTexture();
+    else if (name == "crowd") image = makeCrowdTexture();
+    const TextureId id = image.width > 0 ? renderer_.createTexture(image, usage) : TextureId{};
+    textures_.emplace(name, id);
+    return id;
+}
+
+std::vector<MaterialId>& RenderSystem::materialsFor(const MeshRenderer& r) {
+    auto& ids = materials_[&r];
+    while (ids.size() < r.materials.size()) ids.push_back(renderer_.createMaterial(RenderMaterial{}));
+    for (size_t i = 0; i < r.materials.size(); ++i) {
+        const Material& m = r.materials[i];
+        RenderMaterial rm;
+        rm.baseColour = m.color;
+        rm.albedo = textureFor(m.texture);
+        rm.normalMap = textureFor(m.normalMap);
+        rm.uvScale = m.tiling;
+        rm.smoothness = m.smoothness;
+        rm.emission = vec3(m.emission);
+        rm.emissionIntensity = m.emission.a > 0 ? 1.0f : 0.0f;
+        renderer_.updateMaterial(ids[i], rm);
+    }
+    return ids;
+}
+
+void RenderSystem::forgetScene() {
+    for (auto& [r, ids] : materials_)
+        for (MaterialId id : ids) renderer_.destroyMaterial(id);
+    materials_.clear();
+}
+
+void RenderSystem::render(Scene& scene, int widthPx, int heightPx, float dt) {
+    frame_.clearItems();
+    if (const auto* env = scene.findExtension<SceneEnvironment>()) {
+        frame_.sun = env->sun;
+        frame_.ambient = env->ambient;
+        frame_.fog = env->fog;
+        frame_.sky = env->sky;
+        rain_.settings.emissionRatePerS = rainPreset().emissionRatePerS * env->rain;
+        if (env->rain > 0) rain_.play();
+        else rain_.stop();
+    }
+    bool haveCamera = false;
+    scene.forEach<CameraComponent>([&](CameraComponent& c) {
+        if (haveCamera) return;
+        haveCamera = true;
+        frame_.camera.positionM = c.transform().position();
+        frame_.camera.rotation = c.transform().rotation();
+        frame_.camera.fovYDegrees = c.fieldOfView;
+        frame_.camera.nearM = c.nearClip;
+        frame_.camera.farM = c.farClip;
+    });
+    scene.forEach<MeshRenderer>([&](MeshRenderer& r) {
+        const MeshId mesh = meshFor(r.shape);
+        const auto& ids = materialsFor(r);
+        const glm::mat4 model = r.transform().localToWorld();
+        frame_.items.push_back({mesh, ids.front(), model, r.castShadows});
+        // A tyre's extra slots paint its rim (1) and hub (2).
+        if (r.shape.primitive == "tyre" && ids.size() >= 3) {
+            const float radius = r.shape.size.x * 0.5f, width = r.shape.size.y;
+            MeshShape rim{"rimX", vec3(radius * 1.12f, width * 0.82f, 0), r.shape.segments};
+            MeshShape hub{"rimX", vec3(radius * 0.5f, width * 0.9f, 0), 12};
+            frame_.items.push_back({meshFor(rim), ids[1], model, false});
+            frame_.items.push_back({meshFor(hub), ids[2], model, false});
+        }
+    });
+    scene.forEach<PointLightComponent>([&](PointLightComponent& l) {
+        frame_.pointLights.push_back({l.transform().position(), l.color, l.range, l.intensity});
+    });
+    rain_.positionM = frame_.camera.positionM + vec3(0, 12, 0);
+    rain_.update(dt);
+    frame_.particles.push_back(&rain_);
+    frame_.shadows = shadowSettingsForQuality(graphicsQuality);
+    frame_.blur = blur;
+    frame_.stereo.enabled = stereo;
+    renderer_.render(frame_, widthPx, heightPx);
+}
+
+} // namespace cf

@@ -1,0 +1,44 @@
+#pragma once
+#include "engine/render/Renderer.h"
+#include "engine/render/Particles.h"
+#include "engine/render/RenderScene.h"
+#include "engine/scene/EngineSystem.h"
+
+#include <map>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+namespace cf {
+
+class MeshRenderer;
+struct MeshShape;
+
+// Draws the active scene: walks its mesh renderers, lights and camera, and hands the frame
+// to the renderer. Meshes are made once per shape; materials once per renderer slot.
+class RenderSystem {
+public:
+    explicit RenderSystem(Renderer& renderer) : renderer_(renderer) {}
+
+    int graphicsQuality = 2; // 0..4, picks the shadow settings
+    BlurSettings blur;
+    bool stereo = false;
+
+    void render(Scene& scene, int widthPx, int heightPx, float dt);
+    // A scene was replaced: its renderers' materials go.
+    void forgetScene();
+
+private:
+    MeshId meshFor(const MeshShape& shape);
+    TextureId textureFor(const std::string& name);
+    std::vector<MaterialId>& materialsFor(const MeshRenderer& renderer);
+
+    Renderer& renderer_;
+    RenderScene frame_;
+    std::map<std::string, MeshId> meshes_;
+    std::map<std::string, TextureId> textures_;
+    std::unordered_map<const MeshRenderer*, std::vector<MaterialId>> materials_;
+    ParticleSystem rain_{rainPreset()};
+};
+
+} // namespace cf

@@ -1,0 +1,228 @@
+#include "engine/ui/UiDrawer.h"
+
+#include "engine/core/Scene.h"
+#include "engine/input/Input.h"
+#include "engine/platform/Window.h"
+#include "engine/ui/Controls.h"
+
+#include <algorithm>
+#include <imgui.h>
+#include <vector>
+
+namespace cf {
+namespace {
+
+ImU32 toColor(vec4 c) {
+    c = glm::clamp(c, vec4(0), vec4(1));
+    return IM_COL32(int(c.r * 255), int(c.g * 255), int(c.b * 255), int(c.a * 255));
+}
+
+struct Placed {
+    GameObject* object;
+    UiRect rect; // window pixels
+};
+
+// Walks a canvas tree, placing every active widget in window pixels, parents first.
+void place(GameObject& o, const UiRect& parentUnits, float scale, std::vector<Placed>& out) {
+    if (!o.activeSelf()) return;
+    UiRect units = parentUnits;
+    if (auto* layout = o.getComponent<RectLayout>(); layout && layout->enabled()) units = layout->rectIn(parentUnits);
+    out.push_back({&o, {units.min * scale, units.max * scale}});
+    for (Transform* child : o.transform().children()) place(child->gameObject(), units, scale, out);
+}
+
+ImFont* fontFor(Window& window, bool bold, float pixels) {
+    const float scale = window.uiScale();
+    int size = 0;
+    while (size < 3 && kFontBasePixels[static_cast<size_t>(size)] * scale < pixels * 0.95f) ++size;
+    return window.font(bold ? FontWeight::Bold : FontWeight::Regular, static_cast<FontSize>(size));
+}
+
+void drawText(ImDrawList& dl, Window& window, const Text& t, const UiRect& r, float scale) {
+    if (t.text.empty()) return;
+    const float px = t.fontSize * scale;
+    ImFont* font = fontFor(window, t.bold, px);
+    if (!font) font = ImGui::GetFont();
+    const ImVec2 size = font->CalcTextSizeA(px, FLT_MAX, 0, t.text.c_str());
+    float x = r.min.x;
+    if (t.align == TextAlign::Center) x = (r.min.x + r.max.x - size.x) * 0.5f;
+    else if (t.align == TextAlign::Right) x = r.max.x - size.x;
+    const float y = (r.min.y + r.max.y - size.y) * 0.5f;
+    if (t.shadow) {
+        const float o = std::max(1.0f, px * 0.05f);
+        dl.AddText(font, px, ImVec2(x + o, y + o), IM_COL32(0, 0, 0, int(180 * t.color.a)), t.text.c_str());
+    }
+    dl.AddText(font, px, ImVec2(x, y), toColor(t.color), t.text.c_str());
+}
+
+void drawImage(ImDrawList& dl, const Image& img, const UiRect& r, float scale, vec4 tint) {
+    vec2 max = r.max;
+    if (img.fill == Image::Fill::Horizontal) max.x = r.min.x + (r.max.x - r.min.x) * std::clamp(img.fillAmount, 0.0f, 1.0f);
+    else if (img.fill == Image::Fill::Vertical) max.y = r.min.y + (r.max.y - r.min.y) * std::clamp(img.fillAmount, 0.0f, 1.0f);
+    if (max.x <= r.min.x || max.y <= r.min.y) return;
+    const float radius = std::min(img.cornerRadius * scale, 0.5f * std::min(max.x - r.min.x, max.y - r.min.y));
+    const vec4 c = img.color * tint;
+    if (img.picture.empty()) {
+        dl.AddRectFilled(ImVec2(r.min.x, r.min.y), ImVec2(max.x, max.y), toColor(c), radius);
+    } else {
+        // A generated picture: a banded gradient seeded by the name, until thumbnails exist.
+        const size_t h = std::hash<std::string>{}(img.picture);
+        const vec4 top(0.2f + (h & 0xff) / 400.0f, 0.3f + ((h >> 8) & 0xff) / 500.0f, 0.5f + ((h >> 16) & 0xff) / 600.0f, 1);
+        const vec4 bottom(0.35f + ((h >> 24) & 0xff) / 500.0f, 0.25f, 0.15f, 1);
+        dl.AddRectFilledMultiColor(ImVec2(r.min.x, r.min.y), ImVec2(max.x, max.y), toColor(top), toColor(top),
+                                   toColor(bottom), toColor(bottom));
+    }
+    if (img.outline.a > 0) dl.AddRect(ImVec2(r.min.x, r.min.y), ImVec2(max.x, max.y), toColor(img.outline), radius, 0, 2 * scale);
+}
+
+void drawSlider(ImDrawList& dl, const Slider& s, const UiRect& r, float scale) {
+    const float mid = (r.min.y + r.max.y) * 0.5f;
+    const float h = (r.max.y - r.min.y);
+    const float x = r.min.x + (r.max.x - r.min.x) * s.normalized();
+    dl.AddRectFilled(ImVec2(r.min.x, mid - h * 0.15f), ImVec2(x, mid + h * 0.15f), IM_COL32(255, 122, 0, 255), h * 0.15f);
+    dl.AddCircleFilled(ImVec2(x, mid), h * 0.45f, IM_COL32(240, 240, 240, 255), 24);
+    (void)scale;
+}
+
+void drawToggle(ImDrawList& dl, const Toggle& t, const UiRect& r, float scale) {
+    const float size = (r.max.y - r.min.y) * 0.6f;
+    const ImVec2 a(r.max.x - size - 12 * scale, (r.min.y + r.max.y - size) * 0.5f);
+    const ImVec2 b(a.x + size, a.y + size);
+    dl.AddRect(a, b, IM_COL32(240, 240, 240, 255), 6 * scale, 0, 3 * scale);
+    if (t.isOn) dl.AddRectFilled(ImVec2(a.x + 6 * scale, a.y + 6 * scale), ImVec2(b.x - 6 * scale, b.y - 6 * scale), IM_COL32(255, 122, 0, 255), 4 * scale);
+}
+
+void drawLine(ImDrawList& dl, Window& window, const std::string& text, const UiRect& r, float px, vec4 color) {
+    Text t;
+    t.text = text;
+    t.fontSize = px;
+    t.color = color;
+    t.bold = true;
+    drawText(dl, window, t, r, 1);
+}
+
+void drawDropdown(ImDrawList& dl, Window& window, const Dropdown& d, const UiRect& r) {
+    const float h = r.max.y - r.min.y;
+    if (d.value >= 0 && d.value < static_cast<int>(d.options.size()))
+        drawLine(dl, window, d.options[static_cast<size_t>(d.value)] + "  \xE2\x96\xBE", r, h * 0.45f, vec4(1));
+    if (!d.open) return;
+    for (size_t i = 0; i < d.options.size(); ++i) {
+        UiRect row{vec2(r.min.x, r.max.y + h * float(i)), vec2(r.max.x, r.max.y + h * float(i + 1))};
+        dl.AddRectFilled(ImVec2(row.min.x, row.min.y), ImVec2(row.max.x, row.max.y),
+                         static_cast<int>(i) == d.value ? IM_COL32(255, 122, 0, 240) : IM_COL32(30, 42, 56, 240));
+        drawLine(dl, window, d.options[i], row, h * 0.4f, vec4(1));
+    }
+}
+
+} // namespace
+
+void UiDrawer::draw(Scene& scene, Input& input) {
+    handlePointer(scene, input);
+    ImDrawList& dl = *ImGui::GetForegroundDrawList();
+    const vec2 window(float(window_.widthPx()), float(window_.heightPx()));
+    std::vector<Canvas*> canvases;
+    scene.forEach<Canvas>([&](Canvas& c) { canvases.push_back(&c); });
+    std::stable_sort(canvases.begin(), canvases.end(), [](Canvas* a, Canvas* b) { return a->sortOrder < b->sortOrder; });
+    for (Canvas* canvas : canvases) {
+        const float scale = canvas->scaleFor(window);
+        std::vector<Placed> placed;
+        place(canvas->gameObject(), UiRect{vec2(0), window / scale}, scale, placed);
+        std::vector<std::pair<const Dropdown*, UiRect>> openDropdowns;
+        for (const Placed& p : placed) {
+            GameObject& o = *p.object;
+            const Button* button = o.getComponent<Button>();
+            const vec4 tint = button && button->pressed ? button->pressedTint
+                              : button && !button->interactable ? vec4(0.6f, 0.6f, 0.6f, 1)
+                                                                : vec4(1);
+            if (auto* img = o.getComponent<Image>(); img && img->enabled()) drawImage(dl, *img, p.rect, scale, tint);
+            if (auto* s = o.getComponent<Slider>(); s && s->enabled()) drawSlider(dl, *s, p.rect, scale);
+            if (auto* t = o.getComponent<Toggle>(); t && t->enabled()) drawToggle(dl, *t, p.rect, scale);
+            if (auto* f = o.getComponent<InputField>(); f && f->enabled()) {
+                const bool empty = f->text.empty() && !f->editing;
+                drawLine(dl, window_, empty ? f->placeholder : f->text + (f->editing ? "_" : ""), p.rect,
+                         (p.rect.max.y - p.rect.min.y) * 0.5f, empty ? vec4(0.6f) : vec4(1));
+            }
+            if (auto* d = o.getComponent<Dropdown>(); d && d->enabled()) openDropdowns.emplace_back(d, p.rect);
+            if (auto* t = o.getComponent<Text>(); t && t->enabled()) drawText(dl, window_, *t, p.rect, scale);
+        }
+        // Open lists lie over everything else of their canvas.
+        for (auto& [d, rect] : openDropdowns) drawDropdown(dl, window_, *d, rect);
+    }
+}
+
+void UiDrawer::handlePointer(Scene& scene, Input& input) {
+    const bool held = input.pointerHeld();
+    const vec2 at = input.pointerPosition();
+    const vec2 window(float(window_.widthPx()), float(window_.heightPx()));
+    // Topmost control under the pointer: the last one drawn.
+    auto hitTest = [&]() -> std::pair<Component*, UiRect> {
+        std::pair<Component*, UiRect> hit{nullptr, {}};
+        std::vector<Canvas*> canvases;
+        scene.forEach<Canvas>([&](Canvas& c) { canvases.push_back(&c); });
+        std::stable_sort(canvases.begin(), canvases.end(), [](Canvas* a, Canvas* b) { return a->sortOrder < b->sortOrder; });
+        for (Canvas* canvas : canvases) {
+            const float scale = canvas->scaleFor(window);
+            std::vector<Placed> placed;
+            place(canvas->gameObject(), UiRect{vec2(0), window / scale}, scale, placed);
+            for (const Placed& p : placed) {
+                GameObject& o = *p.object;
+                if (auto* d = o.getComponent<Dropdown>(); d && d->open) {
+                    const float h = p.rect.max.y - p.rect.min.y;
+                    UiRect list{p.rect.min, vec2(p.rect.max.x, p.rect.max.y + h * float(d->options.size() + 1))};
+                    if (list.contains(at)) hit = {d, p.rect};
+                    continue;
+                }
+                if (!p.rect.contains(at)) continue;
+                for (Component* c : {static_cast<Component*>(o.getComponent<Button>()), static_cast<Component*>(o.getComponent<Slider>()),
+                                     static_cast<Component*>(o.getComponent<Toggle>()), static_cast<Component*>(o.getComponent<Dropdown>()),
+                                     static_cast<Component*>(o.getComponent<InputField>())})
+                    if (c && c->enabled()) hit = {c, p.rect};
+            }
+        }
+        return hit;
+    };
+    if (held && !wasHeld_) {
+        auto [hit, rect] = hitTest();
+        grabbed_ = hit;
+        grabbedObject_ = hit ? &hit->gameObject() : nullptr;
+        if (auto* b = dynamic_cast<Button*>(hit)) b->press();
+        if (auto* d = dynamic_cast<Dropdown*>(hit)) {
+            if (!d->open) d->open = true;
+            else {
+                const float h = rect.max.y - rect.min.y;
+                const int row = int((at.y - rect.max.y) / h);
+                if (at.y > rect.max.y && row >= 0 && row < int(d->options.size())) d->setValue(row);
+                else d->open = false;
+            }
+        }
+        if (auto* f = dynamic_cast<InputField*>(hit)) f->editing = true;
+    }
+    if (grabbed_ && !grabbedObject_) grabbed_ = nullptr; // destroyed under the finger
+    if (auto* s = dynamic_cast<Slider*>(grabbed_); s && held) {
+        auto [hit, rect] = hitTest();
+        (void)hit;
+        if (rect.max.x > rect.min.x)
+            s->setValue(s->minValue + (s->maxValue - s->minValue) * std::clamp((at.x - rect.min.x) / (rect.max.x - rect.min.x), 0.0f, 1.0f));
+    }
+    if (!held && wasHeld_ && grabbed_) {
+        auto [hit, rect] = hitTest();
+        (void)rect;
+        if (auto* b = dynamic_cast<Button*>(grabbed_)) b->release(hit == grabbed_);
+        if (auto* t = dynamic_cast<Toggle*>(grabbed_); t && hit == grabbed_) t->setIsOn(!t->isOn);
+        grabbed_ = nullptr;
+    }
+    // Typing into the focused text field; Enter ends the edit.
+    scene.forEach<InputField>([&](InputField& f) {
+        if (!f.editing) return;
+        ImGuiIO& io = ImGui::GetIO();
+        for (int i = 0; i < io.InputQueueCharacters.Size; ++i) {
+            const ImWchar ch = io.InputQueueCharacters[i];
+            if (ch >= 32 && ch < 127 && f.text.size() < f.characterLimit) f.text.push_back(char(ch));
+        }
+        if (ImGui::IsKeyPressed(ImGuiKey_Backspace) && !f.text.empty()) f.text.pop_back();
+        if (ImGui::IsKeyPressed(ImGuiKey_Enter) || ImGui::IsKeyPressed(ImGuiKey_KeyPadEnter)) f.endEdit();
+    });
+    wasHeld_ = held;
+}
+
+} // namespace cf
