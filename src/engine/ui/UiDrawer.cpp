@@ -104,7 +104,7 @@ void drawLine(ImDrawList& dl, Window& window, const std::string& text, const UiR
 void drawDropdown(ImDrawList& dl, Window& window, const Dropdown& d, const UiRect& r) {
     const float h = r.max.y - r.min.y;
     if (d.value >= 0 && d.value < static_cast<int>(d.options.size()))
-        drawLine(dl, window, d.options[static_cast<size_t>(d.value)] + "  \xE2\x96\xBE", r, h * 0.45f, vec4(1));
+        drawLine(dl, window, d.options[static_cast<size_t>(d.value)], r, h * 0.45f, vec4(1));
     if (!d.open) return;
     for (size_t i = 0; i < d.options.size(); ++i) {
         UiRect row{vec2(r.min.x, r.max.y + h * float(i)), vec2(r.max.x, r.max.y + h * float(i + 1))};
