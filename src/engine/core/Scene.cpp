@@ -24,7 +24,7 @@ bool matchesPath(const GameObject& object, std::string_view path) {
         const std::string_view name = slash == std::string_view::npos ? path : path.substr(slash + 1);
         if (at->name != name) return false;
         const Transform* parent = at->transform().parent();
-        if (slash == std::string_view::npos) return parent == nullptr || path == object.name;
+        if (slash == std::string_view::npos) return parent == nullptr;
         if (!parent) return false;
         at = &parent->gameObject();
         path = path.substr(0, slash);
