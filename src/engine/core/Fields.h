@@ -3,7 +3,9 @@
 #include "engine/core/Operations.h"
 #include "engine/math/MathUtil.h"
 
+#include <initializer_list>
 #include <stdexcept>
+#include <utility>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -38,6 +40,18 @@ public:
     vec3 getVec3(std::string_view name, vec3 fallback = vec3(0)) const;
     // [r, g, b] or [r, g, b, a] in 0..1, or "#rrggbb" / "#rrggbbaa".
     vec4 getColor(std::string_view name, vec4 fallback = vec4(1)) const;
+    // One of a few named values, e.g. {{"left", Left}, {"center", Center}}.
+    template <class E>
+    E getChoice(std::string_view name, std::initializer_list<std::pair<const char*, E>> choices, E fallback) const {
+        if (!has(name)) return fallback;
+        const std::string text = getString(name);
+        std::string names;
+        for (const auto& [choice, value] : choices) {
+            if (text == choice) return value;
+            names += names.empty() ? choice : std::string(", ") + choice;
+        }
+        fail(name, "must be one of " + names);
+    }
     std::vector<float> getFloats(std::string_view name) const;
     std::vector<int> getInts(std::string_view name) const;
     std::vector<std::string> getStrings(std::string_view name) const;

@@ -49,11 +49,8 @@ void Text::configure(const Fields& f) {
     color = f.getColor("color", color);
     bold = f.getBool("bold", bold);
     shadow = f.getBool("shadow", shadow);
-    const std::string a = f.getString("align", "center");
-    if (a == "left") align = TextAlign::Left;
-    else if (a == "right") align = TextAlign::Right;
-    else if (a == "center") align = TextAlign::Center;
-    else f.fail("align", "must be left, center or right");
+    align = f.getChoice("align", {{"left", TextAlign::Left}, {"center", TextAlign::Center}, {"right", TextAlign::Right}},
+                        align);
 }
 
 void Text::publishOperations(OperationTable& ops) {
@@ -66,11 +63,8 @@ void Image::configure(const Fields& f) {
     cornerRadius = f.getFloat("cornerRadius", cornerRadius);
     picture = f.getString("picture", picture);
     outline = f.getColor("outline", outline);
-    const std::string m = f.getString("fill", "horizontal");
-    if (m == "horizontal") fill = Fill::Horizontal;
-    else if (m == "vertical") fill = Fill::Vertical;
-    else if (m == "radial") fill = Fill::Radial;
-    else f.fail("fill", "must be horizontal, vertical or radial");
+    fill = f.getChoice("fill", {{"horizontal", Fill::Horizontal}, {"vertical", Fill::Vertical}, {"radial", Fill::Radial}},
+                       fill);
 }
 
 } // namespace cf
