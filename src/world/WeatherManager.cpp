@@ -49,7 +49,7 @@ void WeatherManager::setTimeOfDay(int time, bool fog, float rainIntensity) {
     env.fog.densityPerM = fogDensity;
     env.rain = rainIntensity;
     // The stadium lamps burn from sunset on.
-    for (GameObject* lamp : scene().findAllWithTagIncludingInactive("Lamp")) lamp->setActive(sky.lampsOn);
+    for (GameObject* lamp : scene().findAllWithTag("Lamp", true)) lamp->setActive(sky.lampsOn);
 }
 
 } // namespace cf

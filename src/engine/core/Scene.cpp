@@ -93,19 +93,10 @@ void Scene::awaken(GameObject& root) {
         }
 }
 
-GameObject* Scene::find(std::string_view nameOrPath) const {
+GameObject* Scene::findFirst(std::string_view nameOrPath, bool includeInactive) const {
     const bool isPath = nameOrPath.find('/') != std::string_view::npos;
     for (const auto& o : objects_) {
-        if (o->destroyed_ || !o->activeInHierarchy()) continue;
-        if (isPath ? matchesPath(*o, nameOrPath) : o->name == nameOrPath) return o.get();
-    }
-    return nullptr;
-}
-
-GameObject* Scene::findAny(std::string_view nameOrPath) const {
-    const bool isPath = nameOrPath.find('/') != std::string_view::npos;
-    for (const auto& o : objects_) {
-        if (o->destroyed_) continue;
+        if (o->destroyed_ || (!includeInactive && !o->activeInHierarchy())) continue;
         if (isPath ? matchesPath(*o, nameOrPath) : o->name == nameOrPath) return o.get();
     }
     return nullptr;
@@ -117,17 +108,10 @@ GameObject* Scene::findWithTag(std::string_view tag) const {
     return nullptr;
 }
 
-std::vector<GameObject*> Scene::findAllWithTag(std::string_view tag) const {
+std::vector<GameObject*> Scene::findAllWithTag(std::string_view tag, bool includeInactive) const {
     std::vector<GameObject*> out;
     for (const auto& o : objects_)
-        if (!o->destroyed_ && o->tag == tag && o->activeInHierarchy()) out.push_back(o.get());
-    return out;
-}
-
-std::vector<GameObject*> Scene::findAllWithTagIncludingInactive(std::string_view tag) const {
-    std::vector<GameObject*> out;
-    for (const auto& o : objects_)
-        if (!o->destroyed_ && o->tag == tag) out.push_back(o.get());
+        if (!o->destroyed_ && o->tag == tag && (includeInactive || o->activeInHierarchy())) out.push_back(o.get());
     return out;
 }
 

@@ -47,12 +47,11 @@ public:
     void destroy(GameObject* object);
 
     // The first active object with this name; a name with "/" is a path from a root object.
-    GameObject* find(std::string_view nameOrPath) const;
-    GameObject* findWithTag(std::string_view tag) const;
-    std::vector<GameObject*> findAllWithTag(std::string_view tag) const;
-    std::vector<GameObject*> findAllWithTagIncludingInactive(std::string_view tag) const;
+    GameObject* find(std::string_view nameOrPath) const { return findFirst(nameOrPath, false); }
     // Like find, but also inactive objects (for references in data).
-    GameObject* findAny(std::string_view nameOrPath) const;
+    GameObject* findAny(std::string_view nameOrPath) const { return findFirst(nameOrPath, true); }
+    GameObject* findWithTag(std::string_view tag) const;
+    std::vector<GameObject*> findAllWithTag(std::string_view tag, bool includeInactive = false) const;
     std::vector<GameObject*> roots() const;
     size_t objectCount() const { return objects_.size(); }
 
@@ -98,6 +97,7 @@ private:
         double wakeTime = 0;
         int64_t wakeFrame = 0;
     };
+    GameObject* findFirst(std::string_view nameOrPath, bool includeInactive) const;
     template <class Hook> void callHook(Hook hook);
     void runStarts();
     void schedule(RoutineEntry& entry);
