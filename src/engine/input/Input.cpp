@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 namespace cf {
 namespace {
@@ -16,6 +17,8 @@ void Input::beginFrame() {
     pendingPress_ = {};
     frameDelta_ = pendingDelta_;
     pendingDelta_ = vec2(0);
+    pressedFrame_ = std::exchange(pendingPointerPress_, false);
+    releasedFrame_ = std::exchange(pendingPointerRelease_, false);
 }
 
 void Input::setKey(Key key, bool down) {
@@ -59,7 +62,8 @@ float Input::getAxis(std::string_view name) const {
 
 void Input::pointerDown(vec2 position) {
     pointerHeld_ = true;
-    pointerPosition_ = position;
+    pointerPosition_ = pressPosition_ = position;
+    pendingPointerPress_ = true;
 }
 
 void Input::pointerMove(vec2 position) {
@@ -70,6 +74,8 @@ void Input::pointerMove(vec2 position) {
 void Input::pointerUp(vec2 position) {
     pointerMove(position);
     pointerHeld_ = false;
+    releasePosition_ = position;
+    pendingPointerRelease_ = true;
 }
 
 vec3 Input::acceleration() const {

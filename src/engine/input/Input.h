@@ -36,6 +36,12 @@ public:
     void pointerMove(vec2 position);
     void pointerUp(vec2 position);
     bool pointerHeld() const { return pointerHeld_; }
+    // The pointer went down or up during the events before this frame; a tap shorter than a
+    // frame reports both.
+    bool pointerPressedThisFrame() const { return pressedFrame_; }
+    bool pointerReleasedThisFrame() const { return releasedFrame_; }
+    vec2 pressPosition() const { return pressPosition_; }
+    vec2 releasePosition() const { return releasePosition_; }
     vec2 pointerPosition() const { return pointerPosition_; }
     vec2 pointerDelta() const { return frameDelta_; }
 
@@ -55,6 +61,9 @@ private:
     bool southButton_ = false;
     std::map<std::string, float, std::less<>> overrides_;
     bool pointerHeld_ = false;
+    bool pendingPointerPress_ = false, pendingPointerRelease_ = false;
+    bool pressedFrame_ = false, releasedFrame_ = false;
+    vec2 pressPosition_{0}, releasePosition_{0};
     vec2 pointerPosition_{0};
     vec2 pendingDelta_{0};
     vec2 frameDelta_{0};

@@ -31,6 +31,46 @@ void place(GameObject& o, const UiRect& parentUnits, float scale, std::vector<Pl
     for (Transform* child : o.transform().children()) place(child->gameObject(), units, scale, out);
 }
 
+struct PlacedCanvas {
+    float scale;
+    std::vector<Placed> placed;
+};
+
+// Every active canvas in draw order, its widgets placed in window pixels.
+std::vector<PlacedCanvas> layOut(Scene& scene, vec2 window) {
+    std::vector<Canvas*> canvases;
+    scene.forEach<Canvas>([&](Canvas& c) { canvases.push_back(&c); });
+    std::stable_sort(canvases.begin(), canvases.end(), [](Canvas* a, Canvas* b) { return a->sortOrder < b->sortOrder; });
+    std::vector<PlacedCanvas> out;
+    for (Canvas* canvas : canvases) {
+        PlacedCanvas& pc = out.emplace_back(PlacedCanvas{canvas->scaleFor(window), {}});
+        place(canvas->gameObject(), UiRect{vec2(0), window / pc.scale}, pc.scale, pc.placed);
+    }
+    return out;
+}
+
+// The topmost control under `at`: the last one drawn. An open list catches the pointer
+// anywhere over itself.
+std::pair<Component*, UiRect> hitTest(const std::vector<PlacedCanvas>& canvases, vec2 at) {
+    std::pair<Component*, UiRect> hit{nullptr, {}};
+    for (const PlacedCanvas& canvas : canvases)
+        for (const Placed& p : canvas.placed) {
+            GameObject& o = *p.object;
+            if (auto* d = o.getComponent<Dropdown>(); d && d->open) {
+                const float h = p.rect.max.y - p.rect.min.y;
+                UiRect list{p.rect.min, vec2(p.rect.max.x, p.rect.max.y + h * float(d->options.size() + 1))};
+                if (list.contains(at)) hit = {d, p.rect};
+                continue;
+            }
+            if (!p.rect.contains(at)) continue;
+            for (Component* c : {static_cast<Component*>(o.getComponent<Button>()), static_cast<Component*>(o.getComponent<Slider>()),
+                                 static_cast<Component*>(o.getComponent<Toggle>()), static_cast<Component*>(o.getComponent<Dropdown>()),
+                                 static_cast<Component*>(o.getComponent<InputField>())})
+                if (c && c->enabled()) hit = {c, p.rect};
+        }
+    return hit;
+}
+
 ImFont* fontFor(Window& window, bool bold, float pixels) {
     const float scale = window.uiScale();
     int size = 0;
@@ -120,15 +160,11 @@ void UiDrawer::draw(Scene& scene, Input& input) {
     handlePointer(scene, input);
     ImDrawList& dl = *ImGui::GetForegroundDrawList();
     const vec2 window(float(window_.widthPx()), float(window_.heightPx()));
-    std::vector<Canvas*> canvases;
-    scene.forEach<Canvas>([&](Canvas& c) { canvases.push_back(&c); });
-    std::stable_sort(canvases.begin(), canvases.end(), [](Canvas* a, Canvas* b) { return a->sortOrder < b->sortOrder; });
-    for (Canvas* canvas : canvases) {
-        const float scale = canvas->scaleFor(window);
-        std::vector<Placed> placed;
-        place(canvas->gameObject(), UiRect{vec2(0), window / scale}, scale, placed);
+    // Laid out after the pointer is handled, so a tap's effect shows in the same frame.
+    for (const PlacedCanvas& canvas : layOut(scene, window)) {
+        const float scale = canvas.scale;
         std::vector<std::pair<const Dropdown*, UiRect>> openDropdowns;
-        for (const Placed& p : placed) {
+        for (const Placed& p : canvas.placed) {
             GameObject& o = *p.object;
             const Button* button = o.getComponent<Button>();
             const vec4 tint = button && button->pressed ? button->pressedTint
@@ -154,37 +190,12 @@ void UiDrawer::handlePointer(Scene& scene, Input& input) {
     const bool held = input.pointerHeld();
     const vec2 at = input.pointerPosition();
     const vec2 window(float(window_.widthPx()), float(window_.heightPx()));
-    // Topmost control under the pointer: the last one drawn.
-    auto hitTest = [&]() -> std::pair<Component*, UiRect> {
-        std::pair<Component*, UiRect> hit{nullptr, {}};
-        std::vector<Canvas*> canvases;
-        scene.forEach<Canvas>([&](Canvas& c) { canvases.push_back(&c); });
-        std::stable_sort(canvases.begin(), canvases.end(), [](Canvas* a, Canvas* b) { return a->sortOrder < b->sortOrder; });
-        for (Canvas* canvas : canvases) {
-            const float scale = canvas->scaleFor(window);
-            std::vector<Placed> placed;
-            place(canvas->gameObject(), UiRect{vec2(0), window / scale}, scale, placed);
-            for (const Placed& p : placed) {
-                GameObject& o = *p.object;
-                if (auto* d = o.getComponent<Dropdown>(); d && d->open) {
-                    const float h = p.rect.max.y - p.rect.min.y;
-                    UiRect list{p.rect.min, vec2(p.rect.max.x, p.rect.max.y + h * float(d->options.size() + 1))};
-                    if (list.contains(at)) hit = {d, p.rect};
-                    continue;
-                }
-                if (!p.rect.contains(at)) continue;
-                for (Component* c : {static_cast<Component*>(o.getComponent<Button>()), static_cast<Component*>(o.getComponent<Slider>()),
-                                     static_cast<Component*>(o.getComponent<Toggle>()), static_cast<Component*>(o.getComponent<Dropdown>()),
-                                     static_cast<Component*>(o.getComponent<InputField>())})
-                    if (c && c->enabled()) hit = {c, p.rect};
-            }
-        }
-        return hit;
-    };
-    if (held && !wasHeld_) {
-        auto [hit, rect] = hitTest();
+    if (input.pointerPressedThisFrame()) {
+        const vec2 at = input.pressPosition();
+        auto [hit, rect] = hitTest(layOut(scene, window), at);
         grabbed_ = hit;
         grabbedObject_ = hit ? &hit->gameObject() : nullptr;
+        grabbedRect_ = rect;
         if (auto* b = dynamic_cast<Button*>(hit)) b->press();
         if (auto* d = dynamic_cast<Dropdown*>(hit)) {
             if (!d->open) d->open = true;
@@ -198,15 +209,15 @@ void UiDrawer::handlePointer(Scene& scene, Input& input) {
         if (auto* f = dynamic_cast<InputField*>(hit)) f->editing = true;
     }
     if (grabbed_ && !grabbedObject_) grabbed_ = nullptr; // destroyed under the finger
+    // A slider follows the finger along the track it was grabbed on, even off the track.
     if (auto* s = dynamic_cast<Slider*>(grabbed_); s && held) {
-        auto [hit, rect] = hitTest();
-        (void)hit;
-        if (rect.max.x > rect.min.x)
-            s->setValue(s->minValue + (s->maxValue - s->minValue) * std::clamp((at.x - rect.min.x) / (rect.max.x - rect.min.x), 0.0f, 1.0f));
+        const UiRect& track = grabbedRect_;
+        if (track.max.x > track.min.x)
+            s->setValue(s->minValue + (s->maxValue - s->minValue) *
+                                          std::clamp((at.x - track.min.x) / (track.max.x - track.min.x), 0.0f, 1.0f));
     }
-    if (!held && wasHeld_ && grabbed_) {
-        auto [hit, rect] = hitTest();
-        (void)rect;
+    if (input.pointerReleasedThisFrame() && grabbed_) {
+        const Component* hit = hitTest(layOut(scene, window), input.releasePosition()).first;
         if (auto* b = dynamic_cast<Button*>(grabbed_)) b->release(hit == grabbed_);
         if (auto* t = dynamic_cast<Toggle*>(grabbed_); t && hit == grabbed_) t->setIsOn(!t->isOn);
         grabbed_ = nullptr;
@@ -222,7 +233,6 @@ void UiDrawer::handlePointer(Scene& scene, Input& input) {
         if (ImGui::IsKeyPressed(ImGuiKey_Backspace) && !f.text.empty()) f.text.pop_back();
         if (ImGui::IsKeyPressed(ImGuiKey_Enter) || ImGui::IsKeyPressed(ImGuiKey_KeyPadEnter)) f.endEdit();
     });
-    wasHeld_ = held;
 }
 
 } // namespace cf

@@ -22,9 +22,9 @@ private:
     void handlePointer(Scene& scene, Input& input);
 
     Window& window_;
-    bool wasHeld_ = false;
     Component* grabbed_ = nullptr; // the control under the finger since it went down
     ObjectRef grabbedObject_;
+    UiRect grabbedRect_; // window pixels, when it went down
 };
 
 } // namespace cf
