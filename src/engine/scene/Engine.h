@@ -74,7 +74,6 @@ public:
     // Starts building a scene over the coming frames; it replaces the active one by itself
     // when complete.
     const SceneLoadProgress& loadSceneAsync(int buildIndex);
-    const SceneLoadProgress* pendingLoad() const { return asyncLoad_ ? &progress_ : nullptr; }
 
     // One frame of `unscaledSeconds` wall or virtual time.
     void frame(float unscaledSeconds);
