@@ -100,11 +100,11 @@ int main(int argc, char** argv) {
             }
             engine.frame(dt);
             if (window && !window->screenshotError().empty()) return fail(window->screenshotError(), 1);
-            const bool scriptDone = !cl->script.empty() && script.finished();
-            const bool shotDone = !cl->screenshot.empty() && shotTaken && !window->screenshotPending();
-            if (cl->frames < 0 && cl->seconds < 0 && (scriptDone || shotDone) &&
-                (cl->screenshot.empty() || shotDone))
-                break;
+            // Without a time limit, a run with a screenshot ends once it is saved, and a
+            // scripted run once its last line has run.
+            const bool done = !cl->screenshot.empty() ? shotTaken && !window->screenshotPending()
+                                                      : !cl->script.empty() && script.finished();
+            if (cl->frames < 0 && cl->seconds < 0 && done) break;
         }
         if (!cl->report.empty() && !writeFileAtomically(cl->report, buildReport(engine), &error))
             return fail(cl->report + ": cannot write the report (" + error + ")", 1);
