@@ -8,6 +8,13 @@
 
 namespace cf::test {
 
+// Settings for tests that must not fall.
+inline PhysicsSettings weightless() {
+    PhysicsSettings settings;
+    settings.gravity = glm::vec3(0);
+    return settings;
+}
+
 // A world with a ground plane at y = 0 and owners for what the tests create.
 struct PhysicsScene {
     explicit PhysicsScene(const PhysicsSettings& settings = {})

@@ -4,16 +4,7 @@
 
 using namespace cf;
 using cf::test::PhysicsScene;
-
-namespace {
-
-PhysicsSettings weightless() {
-    PhysicsSettings settings;
-    settings.gravity = glm::vec3(0);
-    return settings;
-}
-
-} // namespace
+using cf::test::weightless;
 
 TEST(RigidBody, ForceModesChangeVelocityByTheirDefinition) {
     struct Case {

@@ -6,16 +6,7 @@
 
 using namespace cf;
 using cf::test::PhysicsScene;
-
-namespace {
-
-PhysicsSettings weightless() {
-    PhysicsSettings settings;
-    settings.gravity = glm::vec3(0);
-    return settings;
-}
-
-} // namespace
+using cf::test::weightless;
 
 TEST(HingeJoint, MotorReachesItsTargetWithANaturalSign) {
     for (float target : {90.0f, -240.0f}) {
