@@ -91,12 +91,11 @@ struct Assets::Impl {
             }
             node = std::move(merged);
         }
-        if (auto it = node.find("children"); it != node.end() && it->is_object())
-            for (auto& [name, child] : it->items())
-                if (child.is_object()) child = resolve(std::move(child), where);
-        if (auto it = node.find("objects"); it != node.end() && it->is_object())
-            for (auto& [name, child] : it->items())
-                if (child.is_object()) child = resolve(std::move(child), where);
+        // A template's children and a scene's objects may be template instances themselves.
+        for (const char* list : {"children", "objects"})
+            if (auto it = node.find(list); it != node.end() && it->is_object())
+                for (auto& [name, child] : it->items())
+                    if (child.is_object()) child = resolve(std::move(child), where);
         return node;
     }
 
