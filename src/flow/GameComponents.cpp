@@ -3,6 +3,7 @@
 #include "engine/core/ComponentRegistry.h"
 #include "flow/GameManager.h"
 #include "truck/MonsterTruckController.h"
+#include "truck/SuspensionJoints.h"
 #include "truck/TrickDetector.h"
 #include "truck/TruckManager.h"
 #include "ui/ActionReplay.h"
@@ -27,6 +28,7 @@ void registerGameComponents(ComponentRegistry& r) {
     r.add<ActionReplay>("ActionReplay");
     r.add<TruckManager>("TruckManager");
     r.add<MonsterTruckController>("MonsterTruckController");
+    r.add<SuspensionJoints>("SuspensionJoints");
     r.add<TrickDetector>("TrickDetector");
     r.add<SimpleCityGenerator>("SimpleCityGenerator");
 }

@@ -6,9 +6,12 @@
 #include "engine/core/Fields.h"
 #include "engine/core/Log.h"
 #include "engine/core/Scene.h"
+#include "engine/components/PhysicsScene.h"
 #include "engine/components/ReflectionProbe.h"
 #include "engine/scene/Engine.h"
 #include "engine/ui/Widgets.h"
+#include "truck/MonsterTruckController.h"
+#include "truck/TrickDetector.h"
 #include "truck/TruckManager.h"
 #include "ui/ActionReplay.h"
 #include "ui/EventManager.h"
@@ -260,9 +263,19 @@ void GameManager::initializeActiveTruck() {
     const vec3 at = gameMode == City ? cityStartPosition : vec3(0, 2, 11.4f);
     GameObject& truck = scene().instantiate(*trucks[static_cast<size_t>(position)], at, quat(1, 0, 0, 0));
     activeTruck = &truck;
+    if (auto* controller = truck.getComponent<MonsterTruckController>()) controller->TurnOnOff(true);
+    if (auto* tricks = truck.getComponent<TrickDetector>()) tricks->gameManager = this;
     if (auto* t = truck.getComponent<TruckManager>()) t->initialize();
+    if (InputManager* input = inputManager.get()) input->activeTruck = &truck;
 }
 
-void GameManager::initializeGameMode() {}
+void GameManager::initializeGameMode() {
+    scene().extension<PhysicsScene>().world().setGravity(vec3(0, -13, 0));
+    // Until the countdown hands the truck over, it is the player's at once.
+    if (GameObject* truck = activeTruck.get())
+        if (auto* controller = truck->getComponent<MonsterTruckController>()) controller->controllable = true;
+}
+
+void GameManager::startEndRoutine() {}
 
 } // namespace cf

@@ -58,6 +58,7 @@ public:
     int c = 0; // catalogue position of the truck shown in the garage
     vec3 cityStartPosition{0};
     float timerTime = 0;
+    int complessiveSmashBoxes = 0, destroiedSmashBoxes = 0; // blocks in the run; blocks smashed
     int countdownTime = 3;
     bool started = false; // the run clock runs ("start" in saved reports)
     bool stadiumIntro = false, countdownFinished = false, isInReplayCanvas = false;
@@ -103,6 +104,9 @@ public:
     // Run set-up (the parts that later features fill in).
     void initializeActiveTruck();
     void initializeGameMode();
+
+    // Run end (filled in with the run clock).
+    void startEndRoutine();
 
 private:
     Routine LoadAsyncOperation(int buildIndex);

@@ -1,6 +1,7 @@
 // The garage's controls: browsing, buying and selecting trucks, and the pre-run choices.
 #include "common/Keys.h"
 #include "common/TextFormat.h"
+#include "engine/components/Rigidbody.h"
 #include "engine/core/Assets.h"
 #include "engine/core/Log.h"
 #include "engine/scene/Engine.h"
@@ -48,6 +49,7 @@ void GameManager::initiateActiveTruckForGarage(int i) {
                                             fromEuler(vec3(0, -117, 0)));
     activeTruck = &truck;
     if (auto* controller = truck.getComponent<MonsterTruckController>()) controller->TurnOnOff(false);
+    if (auto* chassis = truck.getComponent<Rigidbody>()) chassis->setKinematic(true);
     if (GameObject* probe = truck.find("Reflection Probe")) probe->setActive(true);
     if (GameObject* cameras = truck.find("CAMERAS"))
         if (auto* manager = cameras->getComponent<CameraManager>()) manager->deactivateAll();

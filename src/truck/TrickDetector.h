@@ -10,7 +10,9 @@ class TrickDetector : public Component {
 public:
     GameManager* gameManager = nullptr;
     bool shouldDetect = false;
+    bool resetting = false; // draining the points after a truck reset
     int trickPointsTarget = 0;
+    int trickPoints = 0; // the run's score; the freestyle result
 };
 
 } // namespace cf

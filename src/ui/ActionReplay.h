@@ -11,6 +11,7 @@ class ActionReplay : public Component {
 public:
     Ref<Slider> timeSlider;
     bool shouldRecord = false;
+    bool isInReplayMode = false; // playing back: the recording drives the truck
 };
 
 } // namespace cf

@@ -9,6 +9,7 @@ class Slider;
 // The on-screen driving controls.
 class InputManager : public Component {
 public:
+    ObjectRef activeTruck;
     Ref<Slider> replaySlider;
     void configure(const Fields& f) override;
 };

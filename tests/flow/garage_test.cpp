@@ -123,8 +123,8 @@ TEST_F(Garage, SelectorsWrapToTheOtherEndHoweverFarTheyStep) {
 TEST_F(Garage, TwoInstancesOfOneTruckDoNotSharePaint) {
     GameObject& a = game->scene().instantiate(*gm().trucks[0]);
     GameObject& b = game->scene().instantiate(*gm().trucks[0]);
-    auto* ra = a.find("Wheels/FL/Tyre")->getComponent<MeshRenderer>();
-    auto* rb = b.find("Wheels/FL/Tyre")->getComponent<MeshRenderer>();
+    auto* ra = a.find("Suspension/FL/Steer/WheelFL/Wheel")->getComponent<MeshRenderer>();
+    auto* rb = b.find("Suspension/FL/Steer/WheelFL/Wheel")->getComponent<MeshRenderer>();
     ra->materials[1].setColor("_Color", vec4(0, 1, 0, 1));
     EXPECT_NE(rb->materials[1].color, vec4(0, 1, 0, 1));
     EXPECT_EQ(a.name, gm().trucks[0]->name() + "(Clone)");

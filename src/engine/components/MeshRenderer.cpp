@@ -2,6 +2,9 @@
 
 #include "engine/core/Fields.h"
 #include "engine/core/Log.h"
+#include "engine/render/Primitives.h"
+
+#include <algorithm>
 
 namespace cf {
 
@@ -9,6 +12,24 @@ void Material::setColor(const std::string& property, const vec4& value) {
     if (property == "_Color") color = value;
     else if (property == "_EmissionColor") emission = value;
     else Log::warning("material: no colour property " + property);
+}
+
+MeshData buildMesh(const MeshShape& s) {
+    if (s.primitive == "cylinder") return makeCylinder(s.size.x * 0.5f, s.size.y, s.segments);
+    if (s.primitive == "rimX") return makeCylinder(s.size.x * 0.5f, s.size.y, s.segments, Axis::X);
+    if (s.primitive == "sphere") return makeSphere(s.size.x * 0.5f, s.segments / 2 + 2, s.segments);
+    if (s.primitive == "wedge") return makeWedge(s.size);
+    if (s.primitive == "plane") return makePlane(vec2(s.size.x, s.size.z), std::max(1, s.segments));
+    if (s.primitive == "tyre") {
+        TyreShape t;
+        t.radiusM = s.size.x * 0.5f;
+        t.widthM = s.size.y;
+        t.rimRadiusM = t.radiusM * 0.56f;
+        t.lugDepthM = t.radiusM * 0.1f;
+        t.segments = s.segments;
+        return makeTyre(t);
+    }
+    return makeBox(s.size);
 }
 
 void MeshRenderer::configure(const Fields& f) {

@@ -1,5 +1,6 @@
 #pragma once
 #include "engine/core/Component.h"
+#include "engine/render/MeshData.h"
 
 #include <string>
 #include <vector>
@@ -26,6 +27,9 @@ struct MeshShape {
     vec3 size{1};                   // metres: box extents; cylinder/tyre diameter, width, diameter
     int segments = 24;
 };
+
+// The triangles of a shape, for drawing and for mesh colliders alike.
+MeshData buildMesh(const MeshShape& shape);
 
 class MeshRenderer : public Component {
 public:

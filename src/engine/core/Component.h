@@ -15,7 +15,7 @@ class Scene;
 class Transform;
 
 // What a contact report hands to both objects' components.
-struct ContactPoint {
+struct CollisionPoint {
     vec3 point{0};
     vec3 normal{0}; // pointing from the other collider towards this one
 };
@@ -24,7 +24,7 @@ struct Collision {
     GameObject* otherBody = nullptr; // the object with the other collider's rigid body, if any
     GameObject* self = nullptr;    // this side's collider object
     vec3 impulse{0};               // total impulse on this side over the step, N*s
-    std::vector<ContactPoint> contacts;
+    std::vector<CollisionPoint> contacts;
 };
 
 // Behaviour attached to an object. The scene calls the hooks; a component never calls its

@@ -55,9 +55,12 @@ GameObject& Scene::createObject(std::string name, Transform* parent) {
 
 GameObject& Scene::instantiate(const Prefab& prefab, const vec3& position, const quat& rotation,
                                Transform* parent) {
-    GameObject& o = instantiate(prefab, parent);
+    GameObject& o = prefab.build(*this, parent);
+    o.name += "(Clone)";
+    // Placed before awake, so that bodies and joints are made where the object stands.
     o.transform().setPosition(position);
     o.transform().setRotation(rotation);
+    awaken(o);
     return o;
 }
 

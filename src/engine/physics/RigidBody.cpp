@@ -262,6 +262,7 @@ void BodyImpl::applyKinematic() {
 
 void BodyImpl::readdToWorld() {
     world.world.removeRigidBody(body.get());
+    if (!enabled) return;
     world.world.addRigidBody(body.get());
     if (!useGravity) body->setGravity(zeroVector());
 }
@@ -308,6 +309,15 @@ RigidBody::RigidBody(PhysicsWorld& world, const RigidBodySettings& settings)
     : impl_(std::make_unique<detail::BodyImpl>(*this, world.impl(), settings)) {}
 
 RigidBody::~RigidBody() { impl_->teardown(); }
+
+void RigidBody::setEnabled(bool enabled) {
+    if (enabled == impl_->enabled) return;
+    impl_->enabled = enabled;
+    impl_->readdToWorld();
+    if (enabled) impl_->body->activate(true);
+}
+
+bool RigidBody::isEnabled() const { return impl_->enabled; }
 
 PhysicsWorld& RigidBody::world() const {
     return *impl_->world.owner;

@@ -69,6 +69,9 @@ public:
     glm::vec3 worldCenterOfMass() const; // m, world
     glm::vec3 inertia() const;           // kg·m² about the centre of mass, body axes
 
+    // A disabled body leaves the simulation (no contacts, no motion) until enabled again.
+    void setEnabled(bool enabled);
+    bool isEnabled() const;
     void setKinematic(bool kinematic);
     bool isKinematic() const;
     void setUseGravity(bool useGravity);

@@ -78,24 +78,31 @@ void SixAxisJoint::setTargetAngles(const glm::vec3& degrees) {
 
 glm::vec3 SixAxisJoint::targetAngles() const { return targetAngles_; }
 
-void SixAxisJoint::setLinearDrive(JointAxis axis, const JointDrive& drive) {
-    if (!validAxis(axis)) return;
-    linearDrives_[index(axis)] = drive;
-    applyDrive(index(axis), 1);
+void SixAxisJoint::setDrive(int dof, const JointDrive& drive) {
+    drives_[dof] = drive;
+    applyDrive(dof, 1);
     impl().wake();
+}
+
+void SixAxisJoint::setLinearDrive(JointAxis axis, const JointDrive& drive) {
+    if (validAxis(axis)) setDrive(index(axis), drive);
 }
 
 const JointDrive& SixAxisJoint::linearDrive(JointAxis axis) const {
-    return linearDrives_[validAxis(axis) ? index(axis) : 0];
+    return drives_[validAxis(axis) ? index(axis) : 0];
+}
+
+void SixAxisJoint::setAngularDrive(JointAxis axis, const JointDrive& drive) {
+    if (validAxis(axis)) setDrive(3 + index(axis), drive);
 }
 
 void SixAxisJoint::setAngularDrive(const JointDrive& drive) {
-    angularDrive_ = drive;
-    for (int dof = 3; dof < 6; ++dof) applyDrive(dof, 1);
-    impl().wake();
+    for (int dof = 3; dof < 6; ++dof) setDrive(dof, drive);
 }
 
-const JointDrive& SixAxisJoint::angularDrive() const { return angularDrive_; }
+const JointDrive& SixAxisJoint::angularDrive(JointAxis axis) const {
+    return drives_[3 + (validAxis(axis) ? index(axis) : 0)];
+}
 
 void SixAxisJoint::applyMotion(int dof) {
     auto* c = impl().bt();
@@ -118,7 +125,7 @@ void SixAxisJoint::applyMotion(int dof) {
 void SixAxisJoint::applyDrive(int dof, float scale) {
     auto* c = impl().bt();
     if (c == nullptr) return;
-    const JointDrive& drive = dof < 3 ? linearDrives_[dof] : angularDrive_;
+    const JointDrive& drive = drives_[dof];
     const bool on = motion_[dof] != JointMotion::Locked &&
                     (drive.positionSpring > 0 || drive.positionDamper > 0);
     c->enableSpring(dof, on);
@@ -134,7 +141,7 @@ void SixAxisJoint::beforeSubstep() {
     auto* c = impl().bt();
     bool measured = false;
     for (int dof = 0; dof < 6; ++dof) {
-        const JointDrive& drive = dof < 3 ? linearDrives_[dof] : angularDrive_;
+        const JointDrive& drive = drives_[dof];
         if (!std::isfinite(drive.maximumForce) || motion_[dof] == JointMotion::Locked) continue;
         if (!measured) {
             c->calculateTransforms();

@@ -45,13 +45,15 @@ public:
 
     void setLinearDrive(JointAxis axis, const JointDrive& drive);
     const JointDrive& linearDrive(JointAxis axis) const;
-    // One drive for all three rotations.
+    void setAngularDrive(JointAxis axis, const JointDrive& drive);
+    // The same drive for all three rotations.
     void setAngularDrive(const JointDrive& drive);
-    const JointDrive& angularDrive() const;
+    const JointDrive& angularDrive(JointAxis axis) const;
 
 private:
     void beforeSubstep() override;
     void applyMotion(int dof);
+    void setDrive(int dof, const JointDrive& drive);
     void applyDrive(int dof, float scale);
 
     // Bullet's order: 0..2 linear x, y, z, 3..5 angular x, y, z.
@@ -61,8 +63,7 @@ private:
     float linearLimit_ = 0; // m
     glm::vec3 targetPosition_{0};
     glm::vec3 targetAngles_{0};
-    std::array<JointDrive, 3> linearDrives_{};
-    JointDrive angularDrive_;
+    std::array<JointDrive, 6> drives_{}; // Bullet's order, as motion_
 };
 
 } // namespace cf

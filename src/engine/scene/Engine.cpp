@@ -1,5 +1,6 @@
 #include "engine/scene/Engine.h"
 
+#include "engine/components/PhysicsScene.h"
 #include "engine/core/Log.h"
 #include "engine/input/Input.h"
 
@@ -21,6 +22,7 @@ Engine::Engine(EngineConfig config)
       scenePaths_(config_.scenes) {
     dormant_ = std::make_unique<Scene>(*this, time_, -1, "templates");
     assets_->setDormantScene(dormant_.get());
+    addSystem(std::make_unique<PhysicsSystem>());
 }
 
 Engine::~Engine() {
@@ -117,6 +119,8 @@ void Engine::frame(float unscaledSeconds) {
         fixedStep();
     }
     Scene& scene = *active_;
+    const float stepFraction = static_cast<float>(fixedAccumulator_ / Time::fixedDeltaTime);
+    for (auto& s : systems_) s->beforeUpdate(scene, stepFraction);
     scene.update();
     scene.resumeRoutines(Routine::Wait::Seconds);
     scene.lateUpdate();

@@ -4,8 +4,12 @@
 #include "engine/components/AudioListener.h"
 #include "engine/components/AudioSourceComponent.h"
 #include "engine/components/CameraComponent.h"
+#include "engine/components/Colliders.h"
+#include "engine/components/Joints.h"
 #include "engine/components/MeshRenderer.h"
 #include "engine/components/PointLightComponent.h"
+#include "engine/components/Rigidbody.h"
+#include "engine/components/VirtualCamera.h"
 #include "engine/components/ReflectionProbe.h"
 #include "engine/ui/Controls.h"
 #include "engine/ui/Widgets.h"
@@ -30,6 +34,14 @@ void registerEngineComponents(ComponentRegistry& r) {
     r.add<CameraComponent>("Camera");
     r.add<PointLightComponent>("PointLight");
     r.add<ReflectionProbe>("ReflectionProbe");
+    r.add<Rigidbody>("Rigidbody");
+    r.add<BoxColliderComponent>("BoxCollider");
+    r.add<SphereColliderComponent>("SphereCollider");
+    r.add<MeshColliderComponent>("MeshCollider");
+    r.add<HingeJointComponent>("HingeJoint");
+    r.add<SixAxisJointComponent>("SixAxisJoint");
+    r.add<VirtualCameraComponent>("VirtualCamera");
+    r.add<CameraBrain>("CameraBrain");
 }
 
 } // namespace cf

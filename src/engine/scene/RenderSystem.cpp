@@ -5,7 +5,6 @@
 #include "engine/components/MeshRenderer.h"
 #include "engine/components/PointLightComponent.h"
 #include "engine/core/Scene.h"
-#include "engine/render/Primitives.h"
 #include "engine/render/ProceduralTextures.h"
 
 #include <cstdio>
@@ -19,30 +18,12 @@ std::string shapeKey(const MeshShape& s) {
     return key;
 }
 
-MeshData makeShape(const MeshShape& s) {
-    if (s.primitive == "cylinder") return makeCylinder(s.size.x * 0.5f, s.size.y, s.segments);
-    if (s.primitive == "rimX") return makeCylinder(s.size.x * 0.5f, s.size.y, s.segments, Axis::X);
-    if (s.primitive == "sphere") return makeSphere(s.size.x * 0.5f, s.segments / 2 + 2, s.segments);
-    if (s.primitive == "wedge") return makeWedge(s.size);
-    if (s.primitive == "plane") return makePlane(vec2(s.size.x, s.size.z), std::max(1, s.segments));
-    if (s.primitive == "tyre") {
-        TyreShape t;
-        t.radiusM = s.size.x * 0.5f;
-        t.widthM = s.size.y;
-        t.rimRadiusM = t.radiusM * 0.56f;
-        t.lugDepthM = t.radiusM * 0.1f;
-        t.segments = s.segments;
-        return makeTyre(t);
-    }
-    return makeBox(s.size);
-}
-
 } // namespace
 
 MeshId RenderSystem::meshFor(const MeshShape& shape) {
     const std::string key = shapeKey(shape);
     auto it = meshes_.find(key);
-    if (it == meshes_.end()) it = meshes_.emplace(key, renderer_.createMesh(makeShape(shape))).first;
+    if (it == meshes_.end()) it = meshes_.emplace(key, renderer_.createMesh(buildMesh(shape))).first;
     return it->second;
 }
 

@@ -63,6 +63,7 @@ struct BodyImpl {
     bool comOverridden = false;
     glm::vec3 inertia{1};
     uint64_t userData;
+    bool enabled = true; // in the Bullet world at all
 
     glm::vec3 pendingForce{0};  // N, world, applied in every substep of the next step
     glm::vec3 pendingTorque{0}; // N·m, world

@@ -1,0 +1,82 @@
+#pragma once
+#include "engine/core/Component.h"
+#include "engine/physics/Collider.h"
+
+#include <memory>
+#include <vector>
+
+namespace cf {
+
+class PhysicsWorld;
+class Rigidbody;
+
+// A shape of the object for the physics world. It belongs to the nearest Rigidbody at or
+// above its object, or is static when there is none. Contacts reach the components of the
+// collider's object and of its body's object.
+class ColliderComponent : public Component {
+public:
+    bool isTrigger = false;
+    PhysicsMaterial material;
+    vec3 center{0}; // object axes, m
+
+    void configure(const Fields& f) override;
+    void awake() override;
+    void onEnable() override;
+    void onDisable() override;
+    void onDestroy() override;
+
+    Collider* collider() { return collider_.get(); }
+    Rigidbody* attachedRigidbody() const { return rigidbody_; }
+    static ColliderComponent* of(const Collider* collider);
+
+protected:
+    virtual std::unique_ptr<Collider> makeCollider(PhysicsWorld& world, const ColliderSettings& settings) = 0;
+    // The object's scale along each axis, which sizes the shape.
+    vec3 worldScale() const;
+
+private:
+    friend class PhysicsScene;
+    void place();
+    std::unique_ptr<Collider> collider_;
+    Rigidbody* rigidbody_ = nullptr;
+    // A static collider's pose last given to the world, to follow moves of its transform.
+    vec3 placedPosition_{0};
+    quat placedRotation_{1, 0, 0, 0};
+};
+
+class BoxColliderComponent : public ColliderComponent {
+public:
+    vec3 size{1};
+    void configure(const Fields& f) override;
+
+protected:
+    std::unique_ptr<Collider> makeCollider(PhysicsWorld& world, const ColliderSettings& settings) override;
+};
+
+class SphereColliderComponent : public ColliderComponent {
+public:
+    float radius = 0.5f;
+    void configure(const Fields& f) override;
+    void setRadius(float metres);
+
+protected:
+    std::unique_ptr<Collider> makeCollider(PhysicsWorld& world, const ColliderSettings& settings) override;
+};
+
+// Triangles from the object's MeshRenderer shape, or from setMesh before awake (generated
+// roads and floors).
+class MeshColliderComponent : public ColliderComponent {
+public:
+    bool convex = false;
+    void configure(const Fields& f) override;
+    void setMesh(std::vector<vec3> vertices, std::vector<uint32_t> indices);
+
+protected:
+    std::unique_ptr<Collider> makeCollider(PhysicsWorld& world, const ColliderSettings& settings) override;
+
+private:
+    std::vector<vec3> vertices_;
+    std::vector<uint32_t> indices_;
+};
+
+} // namespace cf

@@ -1,0 +1,176 @@
+#include "engine/components/PhysicsScene.h"
+
+#include "engine/components/Colliders.h"
+#include "engine/components/Rigidbody.h"
+#include "engine/core/GameObject.h"
+
+#include <algorithm>
+
+namespace cf {
+namespace {
+
+// Within these a transform counts as where the physics left it; anything more is a move by code.
+constexpr float samePositionM = 1e-5f;
+constexpr float sameRotation = 1e-6f; // per quaternion component
+
+float largest(const glm::vec4& v) { return std::max(std::max(v.x, v.y), std::max(v.z, v.w)); }
+
+bool samePose(const vec3& p, const quat& r, const vec3& p2, const quat& r2) {
+    const glm::vec4 a(r.x, r.y, r.z, r.w), b(r2.x, r2.y, r2.z, r2.w);
+    // q and -q are the same rotation.
+    const float rotationGap = std::min(largest(glm::abs(a - b)), largest(glm::abs(a + b)));
+    return largest(glm::vec4(glm::abs(p - p2), 0)) < samePositionM && rotationGap < sameRotation;
+}
+
+bool simulated(const Component& c) { return !c.gameObject().destroyed() && c.isActiveAndEnabled(); }
+
+// Components of `object` that are switched on, for contact hooks.
+template <class F> void forEachHandler(GameObject& object, F&& f) {
+    if (object.destroyed() || !object.activeInHierarchy()) return;
+    for (const auto& c : object.components())
+        if (c->enabled()) f(*c);
+}
+
+Collision collisionFor(const ContactReport& r, ColliderComponent& self, ColliderComponent& other, float sign) {
+    Collision c;
+    c.self = &self.gameObject();
+    c.other = &other.gameObject();
+    c.otherBody = other.attachedRigidbody() ? &other.attachedRigidbody()->gameObject() : nullptr;
+    c.impulse = r.impulse * sign;
+    c.contacts.reserve(r.points.size());
+    for (const ContactPoint& p : r.points) c.contacts.push_back({p.position, p.normal * sign});
+    return c;
+}
+
+void deliver(const ContactReport& r, ColliderComponent& self, ColliderComponent& other, float sign) {
+    GameObject* targets[2] = {&self.gameObject(), nullptr};
+    if (Rigidbody* rb = self.attachedRigidbody(); rb && &rb->gameObject() != targets[0]) targets[1] = &rb->gameObject();
+    const Collision collision = collisionFor(r, self, other, sign);
+    for (GameObject* target : targets) {
+        if (!target) continue;
+        forEachHandler(*target, [&](Component& c) {
+            switch (r.event) {
+            case ContactEvent::Begin: c.onCollisionEnter(collision); break;
+            case ContactEvent::Stay: c.onCollisionStay(collision); break;
+            case ContactEvent::End: c.onCollisionExit(collision); break;
+            case ContactEvent::TriggerEnter: c.onTriggerEnter(other.gameObject()); break;
+            case ContactEvent::TriggerExit: c.onTriggerExit(other.gameObject()); break;
+            case ContactEvent::TriggerStay: break;
+            }
+        });
+    }
+}
+
+int depthOf(const Transform& t) {
+    int depth = 0;
+    for (const Transform* p = t.parent(); p; p = p->parent()) ++depth;
+    return depth;
+}
+
+} // namespace
+
+PhysicsScene::PhysicsScene(Scene& scene) : scene_(scene) {}
+
+void PhysicsScene::add(Rigidbody& body) {
+    body.depth_ = depthOf(body.transform());
+    auto at = std::upper_bound(bodies_.begin(), bodies_.end(), body.depth_,
+                               [](int depth, const Rigidbody* b) { return depth < b->depth_; });
+    bodies_.insert(at, &body);
+}
+
+void PhysicsScene::remove(Rigidbody& body) { std::erase(bodies_, &body); }
+
+void PhysicsScene::add(ColliderComponent& collider) { staticColliders_.push_back(&collider); }
+
+void PhysicsScene::remove(ColliderComponent& collider) { std::erase(staticColliders_, &collider); }
+
+void PhysicsScene::step() {
+    takeMovesFromTransforms();
+    world_.step();
+    writePosesToTransforms();
+    dispatchContacts();
+}
+
+void PhysicsScene::takeMovesFromTransforms() {
+    for (Rigidbody* rb : bodies_) {
+        if (!simulated(*rb)) continue;
+        const vec3 p = rb->transform().position();
+        const quat r = rb->transform().rotation();
+        if (samePose(p, r, rb->writtenPosition_, rb->writtenRotation_)) continue;
+        RigidBody& body = *rb->body_;
+        if (body.isKinematic()) {
+            body.moveTo(p, r);
+        } else {
+            body.setPose(p, r);
+            rb->fromPosition_ = rb->toPosition_ = p;
+            rb->fromRotation_ = rb->toRotation_ = r;
+        }
+        rb->writtenPosition_ = p;
+        rb->writtenRotation_ = r;
+    }
+    for (ColliderComponent* c : staticColliders_) {
+        if (!simulated(*c)) continue;
+        const vec3 p = c->transform().position();
+        const quat r = c->transform().rotation();
+        if (!samePose(p, r, c->placedPosition_, c->placedRotation_)) c->place();
+    }
+}
+
+void PhysicsScene::writePosesToTransforms() {
+    for (Rigidbody* rb : bodies_) {
+        if (!simulated(*rb)) continue;
+        RigidBody& body = *rb->body_;
+        if (body.isKinematic()) {
+            rb->fromPosition_ = rb->toPosition_ = body.position();
+            rb->fromRotation_ = rb->toRotation_ = body.rotation();
+            continue;
+        }
+        rb->fromPosition_ = rb->toPosition_;
+        rb->fromRotation_ = rb->toRotation_;
+        rb->toPosition_ = body.position();
+        rb->toRotation_ = body.rotation();
+        if (body.isSleeping() && rb->fromPosition_ == rb->toPosition_) continue;
+        rb->transform().setPosition(rb->toPosition_);
+        rb->transform().setRotation(rb->toRotation_);
+        rb->writtenPosition_ = rb->transform().position();
+        rb->writtenRotation_ = rb->transform().rotation();
+    }
+}
+
+void PhysicsScene::interpolate(float fraction) {
+    for (Rigidbody* rb : bodies_) {
+        if (!rb->interpolate || !simulated(*rb) || rb->body_->isKinematic()) continue;
+        if (rb->fromPosition_ == rb->toPosition_ && rb->fromRotation_ == rb->toRotation_) continue;
+        rb->transform().setPosition(glm::mix(rb->fromPosition_, rb->toPosition_, fraction));
+        rb->transform().setRotation(glm::slerp(rb->fromRotation_, rb->toRotation_, fraction));
+        rb->writtenPosition_ = rb->transform().position();
+        rb->writtenRotation_ = rb->transform().rotation();
+    }
+}
+
+void PhysicsScene::dispatchContacts() const {
+    for (const ContactReport& r : world_.contacts()) {
+        ColliderComponent* a = ColliderComponent::of(r.collider);
+        ColliderComponent* b = ColliderComponent::of(r.otherCollider);
+        if (!a || !b) continue;
+        deliver(r, *a, *b, 1);
+        deliver(r, *b, *a, -1);
+    }
+}
+
+std::optional<SceneRaycastHit> PhysicsScene::raycast(const vec3& origin, const vec3& direction,
+                                                     float maxDistance, uint32_t layerMask) const {
+    const auto hit = world_.raycast(origin, direction, maxDistance, layerMask);
+    if (!hit) return std::nullopt;
+    ColliderComponent* collider = ColliderComponent::of(hit->collider);
+    return SceneRaycastHit{hit->point, hit->normal, hit->distance, collider,
+                           collider ? collider->attachedRigidbody() : nullptr};
+}
+
+void PhysicsSystem::fixedStep(Scene& scene) { scene.extension<PhysicsScene>().step(); }
+
+void PhysicsSystem::beforeUpdate(Scene& scene, float stepFraction) {
+    if (auto* physics = scene.findExtension<PhysicsScene>()) physics->interpolate(stepFraction);
+}
+
+} // namespace cf

@@ -1,0 +1,242 @@
+#include "truck/MonsterTruckController.h"
+
+#include "common/GameMode.h"
+#include "engine/components/AudioSourceComponent.h"
+#include "engine/components/Joints.h"
+#include "engine/components/PhysicsScene.h"
+#include "engine/components/Rigidbody.h"
+#include "engine/core/Fields.h"
+#include "engine/core/Log.h"
+#include "engine/core/Scene.h"
+#include "engine/input/Input.h"
+#include "engine/scene/Engine.h"
+#include "flow/GameManager.h"
+#include "truck/TrickDetector.h"
+#include "ui/ActionReplay.h"
+
+#include <cmath>
+
+namespace cf {
+namespace {
+
+template <size_t N> std::array<HingeJointComponent*, N> hingeArray(const Fields& f, std::string_view name) {
+    std::array<HingeJointComponent*, N> out{};
+    const auto joints = f.components<HingeJointComponent>(name);
+    if (!joints.empty() && joints.size() != N) f.fail(name, "must list " + std::to_string(N) + " joints");
+    for (size_t i = 0; i < joints.size(); ++i) {
+        if (!joints[i]) f.fail(name, "names an object without a HingeJoint");
+        out[i] = joints[i];
+    }
+    return out;
+}
+
+uint32_t layerMask(const std::vector<int>& layers) {
+    uint32_t mask = 0;
+    for (int layer : layers) mask |= layerBit(layer);
+    return mask;
+}
+
+} // namespace
+
+void MonsterTruckController::configure(const Fields& f) {
+    torque = f.getFloat("torque", torque);
+    angularSpeed = f.getFloat("angularSpeed", angularSpeed);
+    MaxTurnAngleFront = f.getFloat("MaxTurnAngleFront", MaxTurnAngleFront);
+    MaxTurnAngleRear = f.getFloat("MaxTurnAngleRear", MaxTurnAngleRear);
+    downForce = f.getFloat("downForce", downForce);
+    allWheelDrive = f.getBool("allWheelDrive", allWheelDrive);
+    allWheelTurn = f.getBool("allWheelTurn", allWheelTurn);
+    allWheelBrake = f.getBool("allWheelBrake", allWheelBrake);
+    Raydistance = f.getFloat("Raydistance", Raydistance);
+    if (f.has("drivable")) drivable = layerMask(f.getInts("drivable"));
+    if (GameObject* o = f.object("centerOfMass")) centerOfMass = &o->transform();
+    steeringJoint = hingeArray<4>(f, "steeringJoint");
+    wheelJoints = hingeArray<4>(f, "wheelJoints");
+    fuelAmount = f.getFloat("fuelAmount", fuelAmount);
+    fuelEfficiency = f.getFloat("fuelEfficiency", fuelEfficiency);
+    considerFuel = f.getBool("considerFuel", considerFuel);
+    shadowProject = f.object("shadowProject");
+    engineSound = f.component<AudioSourceComponent>("engineSound");
+    minPitch = f.getFloat("minPitch", minPitch);
+    maxPitch = f.getFloat("maxPitch", maxPitch);
+    shouldDamage = f.getBool("shouldDamage", shouldDamage);
+    mySound = f.object("mySound");
+    isAI = f.getBool("isAI", isAI);
+    controllable = f.getBool("controllable", controllable);
+    gasSensitivity = f.getFloat("gasSensitivity", gasSensitivity);
+    engineBrakeSensitivity = f.getFloat("engineBrakeSensitivity", engineBrakeSensitivity);
+    turnSensitivity = f.getFloat("turnSensitivity", turnSensitivity);
+    returnSensitivity = f.getFloat("returnSensitivity", returnSensitivity);
+    damageMultiplier = f.getFloat("damageMultiplier", damageMultiplier);
+    damageSmoke = f.object("damageSmoke");
+    for (HingeJointComponent* j : steeringJoint)
+        if (!j) f.fail("steeringJoint", "must list 4 joints");
+    for (HingeJointComponent* j : wheelJoints)
+        if (!j) f.fail("wheelJoints", "must list 4 joints");
+}
+
+void MonsterTruckController::publishOperations(OperationTable& ops) {
+    ops.addBool("onGas", [this](bool i) { onGas(i); });
+    ops.addFloat("onBrake", [this](float i) { onBrake(i); });
+    ops.addFloat("onRealBrake", [this](float i) { onRealBrake(i); });
+    ops.addFloat("onTurn", [this](float i) { onTurn(i); });
+    ops.addBool("turnRight", [this](bool i) { turnRight(i); });
+    ops.addBool("turnLeft", [this](bool i) { turnLeft(i); });
+    ops.addBool("TurnOnOff", [this](bool s) { TurnOnOff(s); });
+    ops.add("reset", [this] { reset(); });
+    ops.add("grounded", [this] { grounded(); });
+}
+
+void MonsterTruckController::awake() {
+    rb = gameObject().getComponent<Rigidbody>();
+    if (!rb) {
+        Log::error("truck: " + gameObject().name + " has no chassis Rigidbody");
+        setEnabled(false);
+        return;
+    }
+    rb->body().setCenterOfMass(vec3(0));
+    replayScript = gameObject().getComponent<ActionReplay>();
+    if (GameObject* gm = scene().find("GAME_MANAGER")) gameManager = gm->getComponent<GameManager>();
+}
+
+void MonsterTruckController::onBrake(float i) {
+    shouldFakeBrake = i > 0;
+    gas = -0.7f * i;
+}
+
+void MonsterTruckController::TurnOnOff(bool s) {
+    on = s;
+    if (GameObject* sound = mySound.get()) sound->setActive(s);
+}
+
+bool MonsterTruckController::isHillClimb() const { return GameManager::gameMode == GameMode::HillClimb; }
+
+void MonsterTruckController::fixedUpdate() {
+    const float dt = scene().time().deltaTime;
+    easeInputs(dt);
+    steer();
+    if (fuelAmount > 0) drive();
+    handleFuelExhaustion();
+    applyBrakes();
+    applyDownForce();
+}
+
+void MonsterTruckController::easeInputs(float dt) {
+    if (isAI) {
+        horizontalInput = turn;
+        verticalInput = gas;
+        return;
+    }
+    if (shouldGas) gas = moveTowards(gas, 1, gasSensitivity * dt);
+    else if (!shouldFakeBrake) gas = moveTowards(gas, 0, engineBrakeSensitivity * dt);
+
+    const float target = shouldTurnRight ? 1.0f : shouldTurnLeft ? -1.0f : 0.0f;
+    turn = moveTowards(turn, target, (target == 0 ? returnSensitivity : turnSensitivity) * dt);
+
+    if (controllable) {
+        const Input& input = engine().input();
+        horizontalInput = input.getAxis("Horizontal") + turn;
+        verticalInput = input.getAxis("Vertical") + gas;
+    }
+}
+
+void MonsterTruckController::steer() {
+    HingeSpring front = steeringJoint[1]->spring();
+    front.targetPosition = horizontalInput * MaxTurnAngleFront;
+    steeringJoint[0]->setSpring(front);
+    steeringJoint[1]->setSpring(front);
+    if (!allWheelTurn) return;
+    HingeSpring rear = steeringJoint[2]->spring();
+    rear.targetPosition = -(horizontalInput * MaxTurnAngleRear);
+    steeringJoint[2]->setSpring(rear);
+    steeringJoint[3]->setSpring(rear);
+}
+
+void MonsterTruckController::drive() {
+    const float target = angularSpeed * verticalInput;
+    const bool pushing = std::abs(verticalInput) > 0.05f && engine().input().getAxis("Jump") < 0.1f;
+    const float force = pushing ? torque : 0;
+    if (allWheelDrive) {
+        for (HingeJointComponent* joint : wheelJoints) {
+            HingeMotor motor = joint->motor();
+            motor.targetVelocity = target;
+            motor.force = force;
+            joint->setMotor(motor);
+        }
+    } else {
+        HingeMotor motor = wheelJoints[3]->motor();
+        motor.targetVelocity = target;
+        motor.force = force;
+        wheelJoints[2]->setMotor(motor);
+        wheelJoints[3]->setMotor(motor);
+    }
+    if (isHillClimb()) rb->addRelativeTorque(vec3(-5 * gas, 0, 0), ForceMode::Acceleration);
+    if (considerFuel) fuelAmount += fuelEfficiency * -0.05f * percentage;
+}
+
+void MonsterTruckController::handleFuelExhaustion() {
+    if (fuelAmount > 0 || !on) return;
+    TurnOnOff(false);
+    shouldGas = false;
+    if (gameManager) gameManager->startEndRoutine();
+    torque = 0;
+    angularSpeed = 0;
+    fuelAmount = 0;
+    gas = 0;
+    brake = 1;
+    for (HingeJointComponent* joint : wheelJoints) joint->setUseMotor(false);
+}
+
+// "Freezing the wheel's rotation about x" is a lock of its spin on its axle joint: a world-axis
+// freeze would stop a steered or tilted wheel from turning at all.
+void MonsterTruckController::applyBrakes() {
+    const bool locked = engine().input().getAxis("Jump") + brake > 0.1f || !on;
+    for (size_t i = allWheelBrake ? 0 : 2; i < wheelJoints.size(); ++i) wheelJoints[i]->setSpinLocked(locked);
+    if (isHillClimb()) rb->addRelativeTorque(vec3(5 * brake, 0, 0), ForceMode::Acceleration);
+}
+
+void MonsterTruckController::applyDownForce() {
+    if (grounded()) rb->addForce(vec3(0, -downForce, 0), ForceMode::Force);
+}
+
+bool MonsterTruckController::grounded() {
+    if (!rb) return false;
+    const RigidBody& body = rb->body();
+    const vec3 down = body.rotation() * vec3(0, -1, 0);
+    return scene().extension<PhysicsScene>().raycast(body.position(), down, Raydistance, drivable).has_value();
+}
+
+void MonsterTruckController::update() {
+    soundManager();
+    if (GameManager::gameMode == GameMode::DemolitionDerby && damage >= 0.99f && gameManager)
+        gameManager->startEndRoutine();
+}
+
+void MonsterTruckController::soundManager() {
+    RigidBody& body = rb->body();
+    speed = (glm::inverse(body.rotation()) * body.velocity()).z;
+    const float w = glm::length(body.angularVelocity()) / 10;
+    const float f = std::min(std::abs(speed + (w + verticalInput) * 20) / 50, 1.0f);
+    const float revs = minPitch + f * (maxPitch - minPitch);
+    if (!replayScript || !replayScript->isInReplayMode) percentage = revs;
+    if (!engineSound) return;
+    engineSound->setPitch(revs);
+    const Input& input = engine().input();
+    const float target = input.getKey(Key::W) || input.getKey(Key::S) ? 1.0f : 0.5f;
+    engineSound->setVolume(moveTowards(engineSound->volume, target, 0.01f));
+}
+
+void MonsterTruckController::reset() {
+    Transform& t = transform();
+    t.setPosition(t.position() + vec3(0, 1, 0));
+    const vec3 forward = t.forward();
+    t.setRotation(glm::angleAxis(std::atan2(forward.x, forward.z), vec3(0, 1, 0)));
+    rb->setVelocity(vec3(0));
+    if (auto* tricks = gameObject().getComponent<TrickDetector>()) {
+        tricks->shouldDetect = false;
+        tricks->resetting = true;
+    }
+    Log::info("RESET");
+}
+
+} // namespace cf
