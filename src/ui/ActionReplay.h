@@ -12,6 +12,10 @@ public:
     Ref<Slider> timeSlider;
     bool shouldRecord = false;
     bool isInReplayMode = false; // playing back: the recording drives the truck
+
+    // Playback controls; recording and playback come with the replay screen.
+    void replaySlider(float /*position*/) {}
+    void playAtSpeed(float /*speed*/) {}
 };
 
 } // namespace cf

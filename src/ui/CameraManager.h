@@ -6,13 +6,29 @@
 
 namespace cf {
 
-// The truck's follow cameras on its "CAMERAS" child.
+class GameManager;
+
+// The truck's own follow cameras on its "CAMERAS" child: the change-camera control cycles
+// through them, the choice is remembered across runs, and hard landings shake the view.
 class CameraManager : public Component {
 public:
-    // Switches every camera of the truck off, so another view can take the screen.
-    void deactivateAll() {
-        for (Transform* child : transform().children()) child->gameObject().setActive(false);
-    }
+    std::vector<ObjectRef> cams;
+    int currentCamIndex = 0;
+    GameManager* gameManager = nullptr;
+    float camNoise = 0; // 0..1
+
+    void configure(const Fields& f) override;
+    void publishOperations(OperationTable& ops) override;
+    void awake() override;
+    void fixedUpdate() override;
+
+    void cameraSelector(bool playerSelection);
+    void initiate();
+    void activateCurrentCam();
+    void deactivateAll();
+
+private:
+    int count() const { return static_cast<int>(cams.size()); }
 };
 
 } // namespace cf

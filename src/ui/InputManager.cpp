@@ -1,10 +1,119 @@
 #include "ui/InputManager.h"
 
+#include "common/GameMode.h"
 #include "engine/core/Fields.h"
+#include "engine/input/Input.h"
+#include "engine/scene/Engine.h"
 #include "engine/ui/Controls.h"
+#include "engine/ui/Widgets.h"
+#include "flow/GameManager.h"
+#include "truck/MonsterTruckController.h"
+#include "ui/ActionReplay.h"
+#include "ui/CameraManager.h"
 
 namespace cf {
 
-void InputManager::configure(const Fields& f) { replaySlider = f.component<Slider>("replaySlider"); }
+void InputManager::configure(const Fields& f) {
+    activeTruck = f.object("activeTruck");
+    cameraButton = f.object("cameraButton");
+    resetButton = f.object("resetButton");
+    turnLeftBTN = f.object("turnLeftBTN");
+    turnRightBTN = f.object("turnRightBTN");
+    replayBTN = f.object("replayBTN");
+    brakeBTN = f.component<RectLayout>("brakeBTN");
+    replaySlider = f.component<Slider>("replaySlider");
+    accelometer = f.getBool("accelometer", accelometer);
+}
+
+void InputManager::publishOperations(OperationTable& ops) {
+    ops.addBool("gas", [this](bool i) { gas(i); });
+    ops.addFloat("brake", [this](float i) { brake(i); });
+    ops.addBool("turnLeft", [this](bool i) { turnLeft(i); });
+    ops.addBool("turnRight", [this](bool i) { turnRight(i); });
+    ops.addFloat("turn", [this](float i) { turn(i); });
+    ops.add("changeCamera", [this] { changeCamera(); });
+    ops.add("resetTruck", [this] { resetTruck(); });
+    ops.addFloat("replaySliderChange", [this](float f) { replaySliderChange(f); });
+    ops.addFloat("replayPause", [this](float f) { replayPause(f); });
+    ops.addInt("setControls", [this](int i) { setControls(i); });
+    ops.add("invertBrakePosition", [this] { invertBrakePosition(); });
+    ops.add("revertBrakePosition", [this] { revertBrakePosition(); });
+}
+
+MonsterTruckController* InputManager::truck() const {
+    GameObject* t = activeTruck.get();
+    return t ? t->getComponent<MonsterTruckController>() : nullptr;
+}
+
+// The controls are only shown once a truck is set; a call before that has nothing to drive.
+void InputManager::gas(bool i) {
+    if (auto* t = truck()) t->onGas(i);
+}
+
+void InputManager::brake(float i) {
+    if (auto* t = truck()) t->onBrake(i);
+}
+
+void InputManager::turnLeft(bool i) {
+    if (auto* t = truck()) t->turnLeft(i);
+}
+
+void InputManager::turnRight(bool i) {
+    if (auto* t = truck()) t->turnRight(i);
+}
+
+void InputManager::turn(float i) {
+    if (auto* t = truck()) t->onTurn(i);
+}
+
+void InputManager::changeCamera() {
+    GameObject* t = activeTruck.get();
+    GameObject* cameras = t ? t->find("CAMERAS") : nullptr;
+    if (auto* manager = cameras ? cameras->getComponent<CameraManager>() : nullptr) manager->cameraSelector(true);
+}
+
+void InputManager::resetTruck() {
+    if (auto* t = truck()) t->reset();
+}
+
+void InputManager::replaySliderChange(float f) {
+    GameObject* t = activeTruck.get();
+    if (auto* replay = t ? t->getComponent<ActionReplay>() : nullptr) replay->replaySlider(f);
+}
+
+void InputManager::replayPause(float f) {
+    GameObject* t = activeTruck.get();
+    if (auto* replay = t ? t->getComponent<ActionReplay>() : nullptr) replay->playAtSpeed(f);
+}
+
+void InputManager::setControls(int i) {
+    if (i != 0) {
+        invertBrakePosition();
+        accelometer = true;
+        if (GameObject* b = turnLeftBTN.get()) b->setActive(false);
+        if (GameObject* b = turnRightBTN.get()) b->setActive(false);
+        return;
+    }
+    accelometer = false;
+    if (GameManager::gameMode == GameMode::HillClimb) return;
+    if (GameObject* b = turnLeftBTN.get()) b->setActive(true);
+    if (GameObject* b = turnRightBTN.get()) b->setActive(true);
+    revertBrakePosition();
+}
+
+void InputManager::placeBrake(vec2 anchor, vec2 anchoredPosition) {
+    if (RectLayout* rect = brakeBTN.get()) {
+        rect->anchorMin = rect->anchorMax = anchor;
+        rect->anchoredPosition = anchoredPosition;
+    }
+}
+
+void InputManager::invertBrakePosition() { placeBrake(vec2(0, 0), vec2(183.5f, 301.6f)); }
+
+void InputManager::revertBrakePosition() { placeBrake(vec2(1, 0), vec2(-509.2f, 301.6f)); }
+
+void InputManager::update() {
+    if (accelometer) turn(engine().input().acceleration().x);
+}
 
 } // namespace cf

@@ -4,14 +4,40 @@
 
 namespace cf {
 
+class MonsterTruckController;
+class RectLayout;
 class Slider;
 
-// The on-screen driving controls.
+// The on-screen driving controls of the gameplay scene, forwarded to the player's truck; and
+// tilt steering, which replaces the two steering controls.
 class InputManager : public Component {
 public:
     ObjectRef activeTruck;
+    ObjectRef cameraButton, resetButton, turnLeftBTN, turnRightBTN, replayBTN;
+    Ref<RectLayout> brakeBTN;
     Ref<Slider> replaySlider;
+    bool accelometer = false;
+
     void configure(const Fields& f) override;
+    void publishOperations(OperationTable& ops) override;
+    void update() override;
+
+    void gas(bool i);
+    void brake(float i);
+    void turnLeft(bool i);
+    void turnRight(bool i);
+    void turn(float i);
+    void changeCamera();
+    void resetTruck();
+    void replaySliderChange(float f);
+    void replayPause(float f);
+    void setControls(int i);
+    void invertBrakePosition();
+    void revertBrakePosition();
+
+private:
+    MonsterTruckController* truck() const;
+    void placeBrake(vec2 anchor, vec2 anchoredPosition);
 };
 
 } // namespace cf

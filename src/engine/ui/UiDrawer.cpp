@@ -95,6 +95,36 @@ void drawText(ImDrawList& dl, Window& window, const Text& t, const UiRect& r, fl
     dl.AddText(font, px, ImVec2(x, y), toColor(t.color), t.text.c_str());
 }
 
+// Line-art icons for the driving controls, drawn in the image's colour inside its rectangle.
+bool drawIcon(ImDrawList& dl, const std::string& name, const UiRect& r, ImU32 colour, float scale) {
+    const ImVec2 c((r.min.x + r.max.x) * 0.5f, (r.min.y + r.max.y) * 0.5f);
+    const float e = 0.5f * std::min(r.max.x - r.min.x, r.max.y - r.min.y); // half extent
+    const float line = std::max(2.0f, 7 * scale);
+    auto at = [&](float x, float y) { return ImVec2(c.x + x * e, c.y + y * e); };
+    if (name == "icon_left") dl.AddTriangleFilled(at(-0.8f, 0), at(0.6f, -0.8f), at(0.6f, 0.8f), colour);
+    else if (name == "icon_right") dl.AddTriangleFilled(at(0.8f, 0), at(-0.6f, 0.8f), at(-0.6f, -0.8f), colour);
+    else if (name == "icon_gas") {
+        dl.AddTriangleFilled(at(0, -0.85f), at(0.75f, 0.05f), at(-0.75f, 0.05f), colour);
+        dl.AddRectFilled(at(-0.3f, 0.05f), at(0.3f, 0.8f), colour, 4 * scale);
+    } else if (name == "icon_brake") {
+        dl.AddTriangleFilled(at(0, 0.85f), at(-0.75f, -0.05f), at(0.75f, -0.05f), colour);
+        dl.AddRectFilled(at(-0.3f, -0.8f), at(0.3f, -0.05f), colour, 4 * scale);
+    } else if (name == "icon_camera") {
+        dl.AddRect(at(-0.8f, -0.45f), at(0.8f, 0.6f), colour, 8 * scale, 0, line);
+        dl.AddRectFilled(at(-0.35f, -0.7f), at(0.35f, -0.45f), colour, 3 * scale);
+        dl.AddCircle(at(0, 0.08f), 0.3f * e, colour, 24, line);
+    } else if (name == "icon_reset") {
+        dl.PathArcTo(c, 0.62f * e, 0.6f, 5.6f, 28);
+        dl.PathStroke(colour, 0, line);
+        const ImVec2 tip(c.x + 0.62f * e * std::cos(0.6f), c.y + 0.62f * e * std::sin(0.6f));
+        dl.AddTriangleFilled(ImVec2(tip.x - 0.32f * e, tip.y - 0.05f * e), ImVec2(tip.x + 0.3f * e, tip.y - 0.12f * e),
+                             ImVec2(tip.x + 0.02f * e, tip.y + 0.38f * e), colour);
+    } else {
+        return false;
+    }
+    return true;
+}
+
 void drawImage(ImDrawList& dl, const Image& img, const UiRect& r, float scale, vec4 tint) {
     vec2 max = r.max;
     if (img.fill == Image::Fill::Horizontal) max.x = r.min.x + (r.max.x - r.min.x) * std::clamp(img.fillAmount, 0.0f, 1.0f);
@@ -104,7 +134,7 @@ void drawImage(ImDrawList& dl, const Image& img, const UiRect& r, float scale, v
     const vec4 c = img.color * tint;
     if (img.picture.empty()) {
         dl.AddRectFilled(ImVec2(r.min.x, r.min.y), ImVec2(max.x, max.y), toColor(c), radius);
-    } else {
+    } else if (!drawIcon(dl, img.picture, r, toColor(c), scale)) {
         // A generated picture: a banded gradient seeded by the name, until thumbnails exist.
         const size_t h = std::hash<std::string>{}(img.picture);
         const vec4 top(0.2f + (h & 0xff) / 400.0f, 0.3f + ((h >> 8) & 0xff) / 500.0f, 0.5f + ((h >> 16) & 0xff) / 600.0f, 1);
