@@ -63,6 +63,7 @@ WindowedBackend::WindowedBackend(Engine& engine, std::unique_ptr<Window> window,
 bool WindowedBackend::pumpEvents() {
     for (const SDL_Event& e : window_->pumpEvents()) handle(e);
     engine_.input().setFocused(window_->hasFocus());
+    engine_.input().setScreenSize(vec2(float(window_->widthPx()), float(window_->heightPx())));
     return !window_->quitRequested();
 }
 

@@ -2,6 +2,7 @@
 
 #include "engine/core/ComponentRegistry.h"
 #include "flow/GameManager.h"
+#include "flow/RotateObject.h"
 #include "truck/MonsterTruckController.h"
 #include "truck/SuspensionJoints.h"
 #include "truck/TrickDetector.h"
@@ -12,6 +13,7 @@
 #include "ui/HighscoreTable.h"
 #include "ui/InputManager.h"
 #include "ui/Options.h"
+#include "ui/UGUIButton.h"
 #include "world/SimpleCityGenerator.h"
 #include "world/WeatherManager.h"
 
@@ -29,6 +31,8 @@ void registerGameComponents(ComponentRegistry& r) {
     r.add<TruckManager>("TruckManager");
     r.add<MonsterTruckController>("MonsterTruckController");
     r.add<SuspensionJoints>("SuspensionJoints");
+    r.add<RotateObject>("RotateObject");
+    r.add<UGUIButton>("UGUIButton");
     r.add<TrickDetector>("TrickDetector");
     r.add<SimpleCityGenerator>("SimpleCityGenerator");
 }

@@ -46,7 +46,7 @@ void GameManager::configure(const Fields& f) {
                              {&truckSelectionBTNback, "truckSelectionBTNback"},
                              {&dollarSignTruckSelector, "dollarSignTruckSelector"},
                              {&notEnaughMoney, "notEnaughMoney"}, {&seedInputField, "seedInputField"},
-                             {&cardboardCam, "cardboardCam"}})
+                             {&cardboardCam, "cardboardCam"}, {&garageTurntable, "garageTurntable"}})
         *ref = f.object(name);
     for (auto [ref, name] : {std::pair{&moneyTXT, "moneyTXT"}, {&stadiumName, "stadiumName"},
                              {&truckName, "truckName"}, {&selectTruckBTNtext, "selectTruckBTNtext"},

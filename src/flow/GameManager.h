@@ -45,6 +45,7 @@ public:
     std::vector<vec3> garageCameraPositions, garageCameraRotations;
     ObjectRef mainCamera, canvas, gameplayCanvas, postGameplayCanvas, preGameplayCanvas;
     ObjectRef mainMenu, truckSelectionMenu, mainCanvas, truckSelectionCanvas, truckSelectionBTNback;
+    ObjectRef garageTurntable; // the garage truck stands on it, so dragging spins both
     ObjectRef dollarSignTruckSelector, notEnaughMoney, seedInputField, cardboardCam, cityGeneratorObject;
     Ref<Text> moneyTXT, stadiumName, truckName, selectTruckBTNtext, dayTimeText, timerTxt, countdownText;
     Ref<Image> _progressBar, stadiumImage;

@@ -45,8 +45,9 @@ void GameManager::initiateActiveTruckForGarage(int i) {
         return;
     }
     if (GameObject* shown = scene().findWithTag("Player")) scene().destroy(shown);
+    Transform* stand = garageTurntable ? &garageTurntable->transform() : nullptr;
     GameObject& truck = scene().instantiate(*trucks[static_cast<size_t>(i)], vec3(0, 3.26f, 0),
-                                            fromEuler(vec3(0, -117, 0)));
+                                            fromEuler(vec3(0, -117, 0)), stand);
     activeTruck = &truck;
     if (auto* controller = truck.getComponent<MonsterTruckController>()) controller->TurnOnOff(false);
     if (auto* chassis = truck.getComponent<Rigidbody>()) chassis->setKinematic(true);

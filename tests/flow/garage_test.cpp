@@ -1,6 +1,10 @@
 #include "common/Keys.h"
 #include "support/GameHarness.h"
+#include "engine/components/CameraComponent.h"
+#include "engine/components/Rigidbody.h"
 #include "engine/components/MeshRenderer.h"
+#include "engine/input/Input.h"
+#include "flow/RotateObject.h"
 #include "engine/ui/Widgets.h"
 #include "truck/TruckManager.h"
 
@@ -128,6 +132,34 @@ TEST_F(Garage, TwoInstancesOfOneTruckDoNotSharePaint) {
     ra->materials[1].setColor("_Color", vec4(0, 1, 0, 1));
     EXPECT_NE(rb->materials[1].color, vec4(0, 1, 0, 1));
     EXPECT_EQ(a.name, gm().trucks[0]->name() + "(Clone)");
+}
+
+TEST_F(Garage, DraggingOverTheTruckSpinsItsStandUntilTheFingerLifts) {
+    GameObject* truck = gm().activeTruck.get();
+    ASSERT_NE(truck, nullptr);
+    EXPECT_TRUE(truck->getComponent<Rigidbody>()->isKinematic());
+    Input& input = game->engine->input();
+    const auto* camera = CameraComponent::main(game->scene());
+    const auto pixel = camera->worldToScreenPoint(truck->transform().position() + vec3(0, 1.5f, 0), input.screenSize());
+    ASSERT_TRUE(pixel.has_value());
+    auto* spin = game->object("Garage/Stand")->getComponent<RotateObject>();
+    const float yaw = truck->transform().eulerAngles().y;
+
+    input.pointerDown(*pixel);
+    game->step();
+    EXPECT_TRUE(spin->isDragging);
+    input.pointerMove(*pixel + vec2(-40, 0));
+    game->step();
+    game->step(30); // the finger rests: the last movement keeps turning it
+    EXPECT_GT(std::abs(deltaAngle(yaw, truck->transform().eulerAngles().y)), 5);
+    input.pointerUp(*pixel);
+    game->step();
+    EXPECT_FALSE(spin->isDragging);
+
+    input.pointerDown(vec2(5, 5)); // the sky: no drag
+    game->step();
+    EXPECT_FALSE(spin->isDragging);
+    input.pointerUp(vec2(5, 5));
 }
 
 } // namespace

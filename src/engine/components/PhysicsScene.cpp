@@ -159,8 +159,9 @@ void PhysicsScene::dispatchContacts() const {
 }
 
 std::optional<SceneRaycastHit> PhysicsScene::raycast(const vec3& origin, const vec3& direction,
-                                                     float maxDistance, uint32_t layerMask) const {
-    const auto hit = world_.raycast(origin, direction, maxDistance, layerMask);
+                                                     float maxDistance, uint32_t layerMask,
+                                                     bool hitTriggers) const {
+    const auto hit = world_.raycast(origin, direction, maxDistance, layerMask, hitTriggers);
     if (!hit) return std::nullopt;
     ColliderComponent* collider = ColliderComponent::of(hit->collider);
     return SceneRaycastHit{hit->point, hit->normal, hit->distance, collider,

@@ -32,7 +32,7 @@ public:
     void interpolate(float fraction);
 
     std::optional<SceneRaycastHit> raycast(const vec3& origin, const vec3& direction, float maxDistance,
-                                           uint32_t layerMask = AllLayers) const;
+                                           uint32_t layerMask = AllLayers, bool hitTriggers = false) const;
 
     void add(Rigidbody& body);
     void remove(Rigidbody& body);

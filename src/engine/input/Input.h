@@ -49,10 +49,16 @@ public:
     vec3 acceleration() const;
     void setAcceleration(vec3 g) { acceleration_ = g; }
 
+    // The window's size in pixels, the space of pointer positions; headless runs keep the
+    // default.
+    vec2 screenSize() const { return screenSize_; }
+    void setScreenSize(vec2 pixels) { screenSize_ = pixels; }
+
     bool focused() const { return focused_; }
     void setFocused(bool focused) { focused_ = focused; }
 
 private:
+    vec2 screenSize_{1280, 720};
     std::array<bool, static_cast<size_t>(Key::Count)> keys_{};
     std::array<bool, static_cast<size_t>(Key::Count)> pressedThisFrame_{};
     std::array<bool, static_cast<size_t>(Key::Count)> pendingPress_{};

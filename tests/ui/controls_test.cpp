@@ -1,0 +1,114 @@
+// The on-screen driving controls and buttons pinned to the scene.
+#include "support/GameHarness.h"
+
+#include "common/GameMode.h"
+#include "engine/input/Input.h"
+#include "engine/ui/Controls.h"
+#include "engine/ui/Widgets.h"
+#include "truck/MonsterTruckController.h"
+#include "ui/InputManager.h"
+#include "ui/UGUIButton.h"
+
+#include <gtest/gtest.h>
+
+namespace cf {
+namespace {
+
+using test::GameHarness;
+using test::TempDir;
+
+// The first launch drives straight into a run.
+class DrivingControls : public ::testing::Test {
+protected:
+    void SetUp() override {
+        game = std::make_unique<GameHarness>(dir.path());
+        ASSERT_TRUE(game->runUntilScene(GameManager::gameplayScene));
+    }
+    InputManager& controls() { return *game->gameManager().inputManager.get(); }
+    MonsterTruckController& truck() {
+        return *game->gameManager().activeTruck->getComponent<MonsterTruckController>();
+    }
+    bool shown(const ObjectRef& o) { return o->activeSelf(); }
+    vec2 brakeAnchor() { return controls().brakeBTN->anchorMin; }
+
+    TempDir dir;
+    std::unique_ptr<GameHarness> game;
+};
+
+TEST_F(DrivingControls, HoldControlsReachTheTruck) {
+    ASSERT_EQ(controls().activeTruck.get(), game->gameManager().activeTruck.get());
+    truck().gasSensitivity = 100;
+    game->object("Canvas/Gameplay/gas")->getComponent<Button>()->press();
+    game->step(3);
+    EXPECT_FLOAT_EQ(truck().gas, 1);
+    game->object("Canvas/Gameplay/gas")->getComponent<Button>()->release();
+    game->object("Canvas/Gameplay/brake")->getComponent<Button>()->press();
+    EXPECT_FLOAT_EQ(truck().gas, -0.7f);
+    game->object("Canvas/Gameplay/brake")->getComponent<Button>()->release();
+    EXPECT_FLOAT_EQ(truck().gas, 0);
+}
+
+TEST_F(DrivingControls, TiltHidesTheSteeringControlsAndMovesTheBrakeLeft) {
+    controls().setControls(1);
+    EXPECT_FALSE(shown(controls().turnLeftBTN));
+    EXPECT_FALSE(shown(controls().turnRightBTN));
+    EXPECT_EQ(brakeAnchor(), vec2(0, 0));
+    EXPECT_EQ(controls().brakeBTN->anchoredPosition, vec2(183.5f, 301.6f));
+
+    game->engine->input().setAcceleration(vec3(0.6f, 0, 0));
+    game->step();
+    EXPECT_GT(truck().turn, 0.4f) << "the tilt steers right";
+
+    controls().setControls(0);
+    EXPECT_TRUE(shown(controls().turnLeftBTN));
+    EXPECT_EQ(brakeAnchor(), vec2(1, 0));
+    EXPECT_EQ(controls().brakeBTN->anchoredPosition, vec2(-509.2f, 301.6f));
+}
+
+TEST_F(DrivingControls, ButtonsInHillClimbKeepTheHillClimbLayout) {
+    GameManager::gameMode = HillClimb;
+    controls().turnLeftBTN->setActive(false);
+    controls().turnRightBTN->setActive(false);
+    controls().invertBrakePosition();
+    controls().setControls(0);
+    EXPECT_FALSE(controls().accelometer);
+    EXPECT_FALSE(shown(controls().turnLeftBTN));
+    EXPECT_EQ(brakeAnchor(), vec2(0, 0));
+}
+
+TEST(UGUIButton, ShowsItsImageOnlyInsideTheYawWindow) {
+    struct Case {
+        float yaw;
+        bool visible;
+    };
+    for (const Case c : {Case{0, true}, Case{45, true}, Case{90, true}, Case{90.5f, false}, Case{200, false},
+                         Case{329.5f, false}, Case{330, true}, Case{359.9f, true}})
+        EXPECT_EQ(UGUIButton::visibleAt(c.yaw, vec2(90, -30)), c.visible) << c.yaw;
+}
+
+TEST_F(DrivingControls, APinnedButtonWaitsForItsTarget) {
+    GameObject& pinned = game->scene().createObject("Pinned", &game->object("Canvas/Gameplay")->transform());
+    auto& rect = pinned.addComponent<RectLayout>();
+    auto& image = pinned.addComponent<Image>();
+    auto& button = pinned.addComponent<UGUIButton>();
+    button.rectTransform = &rect;
+    button.image = &image;
+    button.camRange = vec2(90, -30);
+    rect.anchoredPosition = vec2(7, 7);
+    game->scene().awaken(pinned);
+    game->step(2);
+    EXPECT_FALSE(button.initialized);
+    EXPECT_EQ(rect.anchoredPosition, vec2(7, 7));
+
+    GameObject& truckObject = *game->gameManager().activeTruck.get();
+    button.targetTransform = &truckObject.transform();
+    button.worldTransform = &truckObject.transform();
+    truckObject.transform().setEulerAngles(vec3(0, 180, 0));
+    game->step(2);
+    EXPECT_TRUE(button.initialized);
+    EXPECT_NE(rect.anchoredPosition, vec2(7, 7));
+    EXPECT_FALSE(image.enabled());
+}
+
+} // namespace
+} // namespace cf
