@@ -2,6 +2,8 @@
 // The measured figures are printed for the tuning notes.
 #include "TruckTestScene.h"
 
+#include "engine/components/Colliders.h"
+
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -99,6 +101,74 @@ TEST(DriveTest, RestsOnFlatGroundWithoutCreepOrJitter) {
                 glm::distance(start, d.t().position()), 0.9f - d.t().position().y);
     EXPECT_LT(fastest, 0.05f);
     EXPECT_LT(glm::distance(start, d.t().position()), 0.05f);
+}
+
+} // namespace
+} // namespace cf::test
+
+namespace cf::test {
+namespace {
+
+// Records the largest contact force (impulse over the step) its object takes.
+class ImpactProbe : public Component {
+public:
+    float largestVertical = 0, largestTotal = 0;
+    void onCollisionEnter(const Collision& c) override { record(c); }
+    void onCollisionStay(const Collision& c) override { record(c); }
+
+private:
+    void record(const Collision& c) {
+        largestVertical = std::max(largestVertical, std::abs(c.impulse.y) / Time::fixedDeltaTime);
+        largestTotal = std::max(largestTotal, glm::length(c.impulse) / Time::fixedDeltaTime);
+    }
+};
+
+std::vector<ImpactProbe*> probeWheels(MonsterTruckController& truck) {
+    std::vector<ImpactProbe*> probes;
+    for (HingeJointComponent* wheel : truck.wheelJoints) probes.push_back(&wheel->gameObject().addComponent<ImpactProbe>());
+    return probes;
+}
+
+float largestWheelForce(const std::vector<ImpactProbe*>& probes) {
+    float f = 0;
+    for (const ImpactProbe* p : probes) f = std::max(f, p->largestVertical);
+    return f;
+}
+
+TEST(ImpactForces, LandingsGiveWheelForcesInTheGamesRanges) {
+    struct Case {
+        float height, atLeast, atMost;
+    };
+    for (const Case c : {Case{0.5f, 200, 4000}, Case{6, 5000, 1e9f}}) {
+        TruckTestScene world;
+        MonsterTruckController& truck = world.spawn("templates/trucks/base.json", vec3(0, 0.9f + c.height, 0));
+        const auto probes = probeWheels(truck);
+        world.seconds(2);
+        const float landing = largestWheelForce(probes);
+        std::printf("[ measure  ] landing from %.1f m: largest wheel vertical force %.0f N\n", c.height, landing);
+        EXPECT_GT(landing, c.atLeast);
+        EXPECT_LT(landing, c.atMost);
+    }
+}
+
+TEST(ImpactForces, AFullSpeedHitIntoAWallIsAHeavyImpact) {
+    TruckTestScene world;
+    GameObject& wall = world.scene().createObject("Wall");
+    wall.transform().setPosition(vec3(0, 2, -150)); // away from the ramp
+    wall.addComponent<BoxColliderComponent>().size = vec3(40, 4, 1);
+    world.scene().awaken(wall);
+    MonsterTruckController& truck = world.spawn("templates/trucks/base.json", vec3(0, 0.9f, 0), 180);
+    ImpactProbe& body = truck.gameObject().addComponent<ImpactProbe>();
+    truck.onGas(true);
+    float fastest = 0;
+    for (int i = 0; i < 750 && body.largestTotal == 0; ++i) {
+        world.step();
+        fastest = std::max(fastest, truck.speed);
+    }
+    world.step(5);
+    std::printf("[ measure  ] head-on at %.0f km/h: largest chassis contact force %.0f N\n", fastest / kmh,
+                body.largestTotal);
+    EXPECT_GT(body.largestTotal, 30000);
 }
 
 } // namespace
