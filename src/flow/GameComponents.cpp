@@ -7,6 +7,7 @@
 #include "truck/SuspensionJoints.h"
 #include "truck/TrickDetector.h"
 #include "truck/TruckManager.h"
+#include "truck/Wheel.h"
 #include "ui/ActionReplay.h"
 #include "ui/CameraManager.h"
 #include "ui/EventManager.h"
@@ -34,6 +35,7 @@ void registerGameComponents(ComponentRegistry& r) {
     r.add<RotateObject>("RotateObject");
     r.add<UGUIButton>("UGUIButton");
     r.add<TrickDetector>("TrickDetector");
+    r.add<Wheel>("Wheel");
     r.add<SimpleCityGenerator>("SimpleCityGenerator");
 }
 

@@ -51,10 +51,14 @@ void GameManager::configure(const Fields& f) {
     for (auto [ref, name] : {std::pair{&moneyTXT, "moneyTXT"}, {&stadiumName, "stadiumName"},
                              {&truckName, "truckName"}, {&selectTruckBTNtext, "selectTruckBTNtext"},
                              {&dayTimeText, "dayTimeText"}, {&timerTxt, "timerTxt"},
-                             {&countdownText, "countdownText"}})
+                             {&countdownText, "countdownText"}, {&trickText, "trickText"},
+                             {&trickPointsText, "trickPointsText"}})
         *ref = f.component<Text>(name);
     _progressBar = f.component<Image>("_progressBar");
     stadiumImage = f.component<Image>("stadiumImage");
+    trickFill = f.component<Image>("trickFill");
+    trickDash = f.object("trickDash");
+    smashDash = f.object("smashDash");
     options = f.component<Options>("options");
     inputManager = f.component<InputManager>("inputManager");
     tableScript = f.component<HighscoreTable>("tableScript");

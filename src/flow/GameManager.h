@@ -48,7 +48,9 @@ public:
     ObjectRef garageTurntable; // the garage truck stands on it, so dragging spins both
     ObjectRef dollarSignTruckSelector, notEnaughMoney, seedInputField, cardboardCam, cityGeneratorObject;
     Ref<Text> moneyTXT, stadiumName, truckName, selectTruckBTNtext, dayTimeText, timerTxt, countdownText;
-    Ref<Image> _progressBar, stadiumImage;
+    Ref<Text> trickText, trickPointsText;
+    Ref<Image> _progressBar, stadiumImage, trickFill;
+    ObjectRef trickDash, smashDash;
     Ref<Options> options;
     Ref<InputManager> inputManager;
     Ref<HighscoreTable> tableScript;

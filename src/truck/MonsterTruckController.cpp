@@ -226,6 +226,22 @@ void MonsterTruckController::soundManager() {
     engineSound->setVolume(moveTowards(engineSound->volume, target, 0.01f));
 }
 
+// Chassis contacts (the wheels are bodies of their own). While the chassis touches something
+// it tips about the lower centre-of-mass marker, which keeps a truck that lands on its side
+// from rolling on for ever.
+void MonsterTruckController::onCollisionEnter(const Collision&) {
+    if (rb && centerOfMass) rb->body().setCenterOfMass(centerOfMass->localPosition);
+}
+
+void MonsterTruckController::onCollisionStay(const Collision& c) {
+    const std::string& tag = c.other->tag;
+    collides = tag == "Gravel" || tag == "Untagged" || tag.empty();
+}
+
+void MonsterTruckController::onCollisionExit(const Collision&) {
+    if (rb) rb->body().setCenterOfMass(vec3(0));
+}
+
 void MonsterTruckController::reset() {
     Transform& t = transform();
     t.setPosition(t.position() + vec3(0, 1, 0));

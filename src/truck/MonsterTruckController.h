@@ -57,6 +57,9 @@ public:
     void awake() override;
     void fixedUpdate() override;
     void update() override;
+    void onCollisionEnter(const Collision& c) override;
+    void onCollisionStay(const Collision& c) override;
+    void onCollisionExit(const Collision& c) override;
 
     void onGas(bool i) { shouldGas = i; }
     void onBrake(float i);
