@@ -85,9 +85,26 @@ void WindowedBackend::handle(const SDL_Event& e) {
     case SDL_MOUSEMOTION:
         if (e.motion.which != SDL_TOUCH_MOUSEID) input.pointerMove(vec2(e.motion.x, e.motion.y));
         break;
-    case SDL_FINGERDOWN: input.pointerDown(vec2(e.tfinger.x, e.tfinger.y) * size); break;
-    case SDL_FINGERMOTION: input.pointerMove(vec2(e.tfinger.x, e.tfinger.y) * size); break;
-    case SDL_FINGERUP: input.pointerUp(vec2(e.tfinger.x, e.tfinger.y) * size); break;
+    // The first finger is the pointer; the others can only hold buttons.
+    case SDL_FINGERDOWN:
+        if (!pointerFinger_) {
+            pointerFinger_ = e.tfinger.fingerId;
+            input.pointerDown(vec2(e.tfinger.x, e.tfinger.y) * size);
+        } else {
+            input.touchDown(e.tfinger.fingerId, vec2(e.tfinger.x, e.tfinger.y) * size);
+        }
+        break;
+    case SDL_FINGERMOTION:
+        if (pointerFinger_ == e.tfinger.fingerId) input.pointerMove(vec2(e.tfinger.x, e.tfinger.y) * size);
+        break;
+    case SDL_FINGERUP:
+        if (pointerFinger_ == e.tfinger.fingerId) {
+            pointerFinger_.reset();
+            input.pointerUp(vec2(e.tfinger.x, e.tfinger.y) * size);
+        } else {
+            input.touchUp(e.tfinger.fingerId, vec2(e.tfinger.x, e.tfinger.y) * size);
+        }
+        break;
     case SDL_CONTROLLERDEVICEADDED: SDL_GameControllerOpen(e.cdevice.which); break;
     case SDL_CONTROLLERAXISMOTION:
     case SDL_CONTROLLERBUTTONDOWN:

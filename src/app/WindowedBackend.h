@@ -6,6 +6,7 @@
 #include "engine/ui/UiDrawer.h"
 
 #include <memory>
+#include <optional>
 #include <string>
 
 namespace cf {
@@ -38,6 +39,7 @@ private:
     RenderSystem render_;
     UiDrawer ui_;
     std::string screenshotPath_, screenshotError_;
+    std::optional<SDL_FingerID> pointerFinger_; // the finger that drives the pointer
 };
 
 } // namespace cf

@@ -40,5 +40,27 @@ TEST(Input, AxesCombineKeysAndOverrides) {
     EXPECT_FLOAT_EQ(input.getAxis("Mouse Y"), 4.0f); // screen y grows down, the axis up
 }
 
+TEST(Input, FurtherFingersShowTheirPressAndReleaseForOneFrame) {
+    Input input;
+    input.touchDown(7, vec2(100, 200));
+    input.touchDown(8, vec2(900, 600));
+    input.touchUp(8, vec2(905, 600)); // a tap within one frame
+    input.beginFrame();
+    ASSERT_EQ(input.touches().size(), 2u);
+    EXPECT_TRUE(input.touches()[0].pressedThisFrame);
+    EXPECT_FALSE(input.touches()[0].releasedThisFrame);
+    EXPECT_TRUE(input.touches()[1].pressedThisFrame);
+    EXPECT_TRUE(input.touches()[1].releasedThisFrame);
+    EXPECT_EQ(input.touches()[1].position, vec2(905, 600));
+    input.beginFrame();
+    ASSERT_EQ(input.touches().size(), 1u); // finger 7 is still down
+    EXPECT_FALSE(input.touches()[0].pressedThisFrame);
+    input.touchUp(7, vec2(100, 200));
+    input.beginFrame();
+    EXPECT_TRUE(input.touches()[0].releasedThisFrame);
+    input.beginFrame();
+    EXPECT_TRUE(input.touches().empty());
+}
+
 } // namespace
 } // namespace cf

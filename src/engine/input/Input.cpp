@@ -19,6 +19,25 @@ void Input::beginFrame() {
     pendingDelta_ = vec2(0);
     pressedFrame_ = std::exchange(pendingPointerPress_, false);
     releasedFrame_ = std::exchange(pendingPointerRelease_, false);
+    touches_.clear();
+    for (PendingTouch& p : pendingTouches_) {
+        p.touch.pressedThisFrame = std::exchange(p.pressed, false);
+        p.touch.releasedThisFrame = p.released;
+        touches_.push_back(p.touch);
+    }
+    std::erase_if(pendingTouches_, [](const PendingTouch& p) { return p.released; });
+}
+
+void Input::touchDown(int64_t id, vec2 position) {
+    pendingTouches_.push_back({{id, position}, true, false});
+}
+
+void Input::touchUp(int64_t id, vec2 position) {
+    for (PendingTouch& p : pendingTouches_)
+        if (p.touch.id == id && !p.released) {
+            p.touch.position = position;
+            p.released = true;
+        }
 }
 
 void Input::setKey(Key key, bool down) {

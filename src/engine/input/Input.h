@@ -2,9 +2,11 @@
 #include "engine/math/MathUtil.h"
 
 #include <array>
+#include <cstdint>
 #include <map>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace cf {
 
@@ -45,6 +47,17 @@ public:
     vec2 pointerPosition() const { return pointerPosition_; }
     vec2 pointerDelta() const { return frameDelta_; }
 
+    // Fingers beyond the pointer's (the first finger), so that several on-screen controls can
+    // be held at once. A finger's press and release show for the frame after they happen.
+    struct Touch {
+        int64_t id = 0;
+        vec2 position{0};
+        bool pressedThisFrame = false, releasedThisFrame = false;
+    };
+    void touchDown(int64_t id, vec2 position);
+    void touchUp(int64_t id, vec2 position);
+    const std::vector<Touch>& touches() const { return touches_; }
+
     // Device acceleration in g, as a phone held in landscape reports it: x tilts left/right.
     vec3 acceleration() const;
     void setAcceleration(vec3 g) { acceleration_ = g; }
@@ -73,6 +86,12 @@ private:
     vec2 pointerPosition_{0};
     vec2 pendingDelta_{0};
     vec2 frameDelta_{0};
+    struct PendingTouch {
+        Touch touch;
+        bool pressed = false, released = false;
+    };
+    std::vector<PendingTouch> pendingTouches_; // held, or changed since the frame began
+    std::vector<Touch> touches_;
     vec3 acceleration_{0, 0, -1};
     bool focused_ = true;
 };

@@ -188,6 +188,7 @@ void drawDropdown(ImDrawList& dl, Window& window, const Dropdown& d, const UiRec
 
 void UiDrawer::draw(Scene& scene, Input& input) {
     handlePointer(scene, input);
+    handleTouches(scene, input);
     ImDrawList& dl = *ImGui::GetForegroundDrawList();
     const vec2 window(float(window_.widthPx()), float(window_.heightPx()));
     // Laid out after the pointer is handled, so a tap's effect shows in the same frame.
@@ -213,6 +214,25 @@ void UiDrawer::draw(Scene& scene, Input& input) {
         }
         // Open lists lie over everything else of their canvas.
         for (auto& [d, rect] : openDropdowns) drawDropdown(dl, window_, *d, rect);
+    }
+}
+
+void UiDrawer::handleTouches(Scene& scene, Input& input) {
+    if (input.touches().empty()) return;
+    const vec2 window(float(window_.widthPx()), float(window_.heightPx()));
+    const auto layout = layOut(scene, window);
+    for (const Input::Touch& t : input.touches()) {
+        if (t.pressedThisFrame)
+            if (auto* b = dynamic_cast<Button*>(hitTest(layout, t.position).first)) {
+                b->press();
+                touchedButtons_[t.id] = &b->gameObject();
+            }
+        if (!t.releasedThisFrame) continue;
+        auto it = touchedButtons_.find(t.id);
+        if (it == touchedButtons_.end()) continue;
+        if (GameObject* o = it->second.get())
+            if (auto* b = o->getComponent<Button>()) b->release(hitTest(layout, t.position).first == b);
+        touchedButtons_.erase(it);
     }
 }
 

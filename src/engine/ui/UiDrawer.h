@@ -3,6 +3,9 @@
 #include "engine/core/GameObject.h"
 #include "engine/ui/Widgets.h"
 
+#include <cstdint>
+#include <map>
+
 namespace cf {
 
 class Input;
@@ -20,11 +23,14 @@ public:
 
 private:
     void handlePointer(Scene& scene, Input& input);
+    // Further fingers only press and release buttons: gas and steering held together.
+    void handleTouches(Scene& scene, Input& input);
 
     Window& window_;
     Component* grabbed_ = nullptr; // the control under the finger since it went down
     ObjectRef grabbedObject_;
     UiRect grabbedRect_; // window pixels, when it went down
+    std::map<int64_t, ObjectRef> touchedButtons_; // by finger
 };
 
 } // namespace cf
