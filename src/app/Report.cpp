@@ -3,16 +3,59 @@
 #include "common/Keys.h"
 #include "engine/scene/Engine.h"
 #include "flow/GameManager.h"
+#include "engine/ui/Widgets.h"
 #include "truck/MonsterTruckController.h"
+#include "truck/TrickDetector.h"
+#include "ui/HighscoreTable.h"
 
 #include <nlohmann/json.hpp>
 
 namespace cf {
 namespace {
 
-nlohmann::ordered_json truckReport(Scene* scene) {
+using nlohmann::ordered_json;
+
+GameManager* gameManagerOf(Scene* scene) {
     GameObject* gm = scene ? scene->find("GAME_MANAGER") : nullptr;
-    auto* manager = gm ? gm->getComponent<GameManager>() : nullptr;
+    return gm ? gm->getComponent<GameManager>() : nullptr;
+}
+
+std::string textOf(const Ref<Text>& label) { return label ? label->text : std::string(); }
+
+std::string childText(GameObject& row, const char* child) {
+    GameObject* o = row.find(child);
+    const Text* t = o ? o->getComponent<Text>() : nullptr;
+    return t ? t->text : std::string();
+}
+
+ordered_json runReport(GameManager* manager) {
+    if (!manager || !manager->timerTxt) return nullptr;
+    GameObject* truck = manager->activeTruck.get();
+    const auto* tricks = truck ? truck->getComponent<TrickDetector>() : nullptr;
+    return {{"start", manager->started},
+            {"ended", manager->ended},
+            {"timerTime", manager->timerTime},
+            {"timerText", textOf(manager->timerTxt)},
+            {"countdownText", textOf(manager->countdownText)},
+            {"trickPoints", tricks ? tricks->trickPoints : 0}};
+}
+
+ordered_json resultsReport(GameManager* manager) {
+    HighscoreTable* table = manager ? manager->tableScript.get() : nullptr;
+    if (!table) return nullptr;
+    ordered_json rows = ordered_json::array();
+    for (const ObjectRef& ref : table->highscoreEntryTransformList)
+        if (GameObject* row = ref.get())
+            rows.push_back({{"pos", childText(*row, "posText")},
+                            {"score", childText(*row, "scoreText")},
+                            {"name", childText(*row, "nameText")}});
+    return {{"title", textOf(table->title)},
+            {"rows", rows},
+            {"playerPosition", table->playerPosition},
+            {"cashReward", table->cashReward}};
+}
+
+ordered_json truckReport(GameManager* manager) {
     GameObject* truck = manager ? manager->activeTruck.get() : nullptr;
     auto* controller = truck ? truck->getComponent<MonsterTruckController>() : nullptr;
     if (!controller) return nullptr;
@@ -26,9 +69,9 @@ nlohmann::ordered_json truckReport(Scene* scene) {
 } // namespace
 
 std::string buildReport(Engine& engine) {
-    using nlohmann::ordered_json;
     ordered_json r;
     Scene* scene = engine.activeScene();
+    GameManager* manager = gameManagerOf(scene);
     r["scene"] = scene ? ordered_json(scene->buildIndex()) : ordered_json(nullptr);
     r["time"] = engine.time().unscaledTime;
     r["selection"] = {{"gameMode", GameManager::gameMode},
@@ -43,9 +86,9 @@ std::string buildReport(Engine& engine) {
     r["prefs"] = {{"FirstEverLogin", engine.prefs().getInt(keys::firstEverLogin)},
                   {"FirstTruck", engine.prefs().getInt(keys::firstTruck)},
                   {"selectedTruck", engine.prefs().getInt(keys::selectedTruck)}};
-    r["run"] = nullptr;
-    r["truck"] = truckReport(scene);
-    r["results"] = nullptr;
+    r["run"] = runReport(manager);
+    r["truck"] = truckReport(manager);
+    r["results"] = resultsReport(manager);
     return r.dump(2) + "\n";
 }
 

@@ -15,7 +15,9 @@
 #include "ui/InputManager.h"
 #include "ui/Options.h"
 #include "ui/UGUIButton.h"
+#include "world/RaceTrackGenerator.h"
 #include "world/SimpleCityGenerator.h"
+#include "world/StadiumGenerator.h"
 #include "world/WeatherManager.h"
 
 namespace cf {
@@ -37,6 +39,8 @@ void registerGameComponents(ComponentRegistry& r) {
     r.add<TrickDetector>("TrickDetector");
     r.add<Wheel>("Wheel");
     r.add<SimpleCityGenerator>("SimpleCityGenerator");
+    r.add<StadiumGenerator>("StadiumGenerator");
+    r.add<RaceTrackGenerator>("RaceTrackGenerator");
 }
 
 } // namespace cf

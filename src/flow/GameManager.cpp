@@ -19,6 +19,7 @@
 #include "ui/InputManager.h"
 #include "ui/Options.h"
 #include "world/SimpleCityGenerator.h"
+#include "world/StadiumGenerator.h"
 #include "world/WeatherManager.h"
 
 namespace cf {
@@ -57,6 +58,12 @@ void GameManager::configure(const Fields& f) {
     _progressBar = f.component<Image>("_progressBar");
     stadiumImage = f.component<Image>("stadiumImage");
     trickFill = f.component<Image>("trickFill");
+    complessiveSmashBoxesTXT = f.component<Text>("complessiveSmashBoxesTXT");
+    destroiedSmashBoxesTXT = f.component<Text>("destroiedSmashBoxesTXT");
+    smashBoxIntact = f.prefab("smashBoxIntact");
+    stadiumGen = f.component<StadiumGenerator>("stadiumGen");
+    hillclimbGen = f.object("hillclimbGen");
+    for (GameObject* o : f.objects("raceModeStuff")) raceModeStuff.emplace_back(o);
     trickDash = f.object("trickDash");
     smashDash = f.object("smashDash");
     options = f.component<Options>("options");
@@ -73,6 +80,16 @@ void GameManager::publishOperations(OperationTable& ops) {
     ops.addBool("setIsInEvent", [this](bool b) { setIsInEvent(b); });
     ops.addInt("playScene", [this](int i) { playScene(i); });
     ops.add("continueBtn", [this] { continueBtn(); });
+    ops.add("startTimer", [this] { startTimer(); });
+    ops.add("stopTimer", [this] { stopTimer(); });
+    ops.add("startEndRoutine", [this] { startEndRoutine(); });
+    ops.add("addSmashBlockCount", [this] { addSmashBlockCount(); });
+    ops.add("addSmashedBlockCount", [this] { addSmashedBlockCount(); });
+    ops.addBool("enterExitReplay", [this](bool b) { enterExitReplay(b); });
+    ops.add("enterReplay", [this] { enterReplay(); });
+    ops.add("enterReplayCanvas", [this] { enterReplayCanvas(); });
+    ops.add("exitReplayCanvas", [this] { exitReplayCanvas(); });
+    ops.addFloat("setTimeScale", [this](float i) { setTimeScale(i); });
     ops.add("restartBtn", [this] { restartBtn(); });
     ops.add("quitBtn", [this] { quitBtn(); });
     ops.addBool("enterVRmode", [this](bool b) { enterVRmode(b); });
@@ -258,28 +275,6 @@ void GameManager::showStadiumChoice() const {
 }
 
 // Run set-up: the truck is placed here; the modes' worlds arrive with their generators.
-void GameManager::initializeActiveTruck() {
-    const int position = getTruckListIndexFromTruckIndex(selectedTruckIndex);
-    if (position < 0) {
-        Log::error("run: no truck with id " + std::to_string(selectedTruckIndex) + " in the catalogue");
-        return;
-    }
-    const vec3 at = gameMode == City ? cityStartPosition : vec3(0, 2, 11.4f);
-    GameObject& truck = scene().instantiate(*trucks[static_cast<size_t>(position)], at, quat(1, 0, 0, 0));
-    activeTruck = &truck;
-    if (auto* controller = truck.getComponent<MonsterTruckController>()) controller->TurnOnOff(true);
-    if (auto* tricks = truck.getComponent<TrickDetector>()) tricks->gameManager = this;
-    if (auto* t = truck.getComponent<TruckManager>()) t->initialize();
-    if (InputManager* input = inputManager.get()) input->activeTruck = &truck;
-}
 
-void GameManager::initializeGameMode() {
-    scene().extension<PhysicsScene>().world().setGravity(vec3(0, -13, 0));
-    // Until the countdown hands the truck over, it is the player's at once.
-    if (GameObject* truck = activeTruck.get())
-        if (auto* controller = truck->getComponent<MonsterTruckController>()) controller->controllable = true;
-}
-
-void GameManager::startEndRoutine() {}
 
 } // namespace cf

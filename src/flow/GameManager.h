@@ -7,14 +7,17 @@
 
 namespace cf {
 
+class CameraManager;
 class EventManager;
 class HighscoreTable;
 class Image;
 class InputField;
 class InputManager;
+class LensBlur;
 class Options;
 class Prefab;
 class SimpleCityGenerator;
+class StadiumGenerator;
 class Text;
 class TruckManager;
 class WeatherManager;
@@ -62,9 +65,16 @@ public:
     vec3 cityStartPosition{0};
     float timerTime = 0;
     int complessiveSmashBoxes = 0, destroiedSmashBoxes = 0; // blocks in the run; blocks smashed
+    Ref<Text> complessiveSmashBoxesTXT, destroiedSmashBoxesTXT;
+    std::vector<vec3> smashedBlockPosition, smashedBlockRotation; // of each smashed block
+    const Prefab* smashBoxIntact = nullptr;
     int countdownTime = 3;
     bool started = false; // the run clock runs ("start" in saved reports)
+    bool ended = false;   // the end routine has run: once per run
     bool stadiumIntro = false, countdownFinished = false, isInReplayCanvas = false;
+    Ref<StadiumGenerator> stadiumGen;
+    ObjectRef hillclimbGen;
+    std::vector<ObjectRef> raceModeStuff;
 
     void configure(const Fields& f) override;
     void publishOperations(OperationTable& ops) override;
@@ -107,12 +117,43 @@ public:
     // Run set-up (the parts that later features fill in).
     void initializeActiveTruck();
     void initializeGameMode();
+    void startStadiumIntro();
+    void startCountdown();
+    void instantiateAI();
 
-    // Run end (filled in with the run clock).
+    // Run clock and end of run.
+    void update() override;
+    void fixedUpdate() override;
+    void StopWatchCalcul();
+    void startTimer() { started = true; }
+    void stopTimer() { started = false; }
+    static std::string returnTimeSecFormat(float time);
+    static std::string returnTimeMilliFormat(float time);
     void startEndRoutine();
+    void addSmashBlockCount();
+    void addSmashedBlockCount();
+    int getSmashedSmashBlocks() const { return destroiedSmashBoxes; }
+    int getComplessiveSmashBlocks() const { return complessiveSmashBoxes; }
+    void enterExitReplay(bool enter);
+    void enterReplay() { enterExitReplay(true); }
+    void enterReplayCanvas();
+    void exitReplayCanvas();
+    void setTimeScale(float i);
 
 private:
     Routine LoadAsyncOperation(int buildIndex);
+    Routine StadiumIntro();
+    Routine Countdown();
+    Routine endReplayDelay();
+    void placeInFixedStadium();
+    void buildTarmacStadium(const char* label, float clock);
+    void flyIntroCamera();
+    LensBlur* lensBlur() const;
+    template <class T> T* onTruck(const ObjectRef& truck) const {
+        GameObject* t = truck.get();
+        return t ? t->getComponent<T>() : nullptr;
+    }
+    CameraManager* truckCameras() const;
     void citySearchStart();
     void chooseEventWeather();
     void runFirstLaunch();

@@ -16,6 +16,8 @@ public:
     // Playback controls; recording and playback come with the replay screen.
     void replaySlider(float /*position*/) {}
     void playAtSpeed(float /*speed*/) {}
+    void enterReplayMode() {}
+    void exitReplayMode() {}
 };
 
 } // namespace cf

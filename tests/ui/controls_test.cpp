@@ -17,12 +17,14 @@ namespace {
 using test::GameHarness;
 using test::TempDir;
 
-// The first launch drives straight into a run.
+// The first launch drives straight into a run; the controls show once the intro is over.
 class DrivingControls : public ::testing::Test {
 protected:
     void SetUp() override {
         game = std::make_unique<GameHarness>(dir.path());
         ASSERT_TRUE(game->runUntilScene(GameManager::gameplayScene));
+        for (int i = 0; i < 600 && game->gameManager().stadiumIntro; ++i) game->step();
+        ASSERT_TRUE(game->gameManager().gameplayCanvas->activeSelf());
     }
     InputManager& controls() { return *game->gameManager().inputManager.get(); }
     MonsterTruckController& truck() {

@@ -6,7 +6,9 @@
 #include "engine/components/CameraComponent.h"
 #include "engine/components/Colliders.h"
 #include "engine/components/Joints.h"
+#include "engine/components/LensBlur.h"
 #include "engine/components/MeshRenderer.h"
+#include "engine/components/ParticleSystemComponent.h"
 #include "engine/components/PointLightComponent.h"
 #include "engine/components/Rigidbody.h"
 #include "engine/components/VirtualCamera.h"
@@ -33,6 +35,7 @@ void registerEngineComponents(ComponentRegistry& r) {
     r.add<AudioListener>("AudioListener");
     r.add<CameraComponent>("Camera");
     r.add<PointLightComponent>("PointLight");
+    r.add<ParticleSystemComponent>("ParticleSystem");
     r.add<ReflectionProbe>("ReflectionProbe");
     r.add<Rigidbody>("Rigidbody");
     r.add<BoxColliderComponent>("BoxCollider");
@@ -42,6 +45,7 @@ void registerEngineComponents(ComponentRegistry& r) {
     r.add<SixAxisJointComponent>("SixAxisJoint");
     r.add<VirtualCameraComponent>("VirtualCamera");
     r.add<CameraBrain>("CameraBrain");
+    r.add<LensBlur>("LensBlur");
 }
 
 } // namespace cf

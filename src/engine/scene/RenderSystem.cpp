@@ -3,6 +3,7 @@
 #include "engine/components/CameraComponent.h"
 #include "engine/components/Environment.h"
 #include "engine/components/MeshRenderer.h"
+#include "engine/components/ParticleSystemComponent.h"
 #include "engine/components/PointLightComponent.h"
 #include "engine/core/Scene.h"
 #include "engine/render/ProceduralTextures.h"
@@ -109,6 +110,8 @@ void RenderSystem::render(Scene& scene, int widthPx, int heightPx, float dt) {
     rain_.positionM = frame_.camera.positionM + vec3(0, 12, 0);
     rain_.update(dt);
     frame_.particles.push_back(&rain_);
+    scene.forEach<ParticleSystemComponent>(
+        [&](ParticleSystemComponent& p) { frame_.particles.push_back(&p.system()); });
     frame_.shadows = shadowSettingsForQuality(graphicsQuality);
     frame_.blur = blur;
     frame_.stereo.enabled = stereo;

@@ -1,0 +1,61 @@
+#pragma once
+#include "engine/core/Component.h"
+#include "engine/core/GameObject.h"
+
+#include <vector>
+
+namespace cf {
+
+class GameManager;
+class Prefab;
+class RaceTrackGenerator;
+
+// A stadium: the ring of border pieces, the start poses, the bounds and the race track that
+// the rest of the game reads. Fixed stadiums carry it with editor values only; the procedural
+// stadium will build its ring, floor and elements from the templates below.
+class StadiumGenerator : public Component {
+public:
+    const Prefab* straightTemplate = nullptr;    // children BorderStraight2/3, SparkThrow, Point Light
+    const Prefab* curveTemplate = nullptr;       // children BorderCurve2/3, BorderCamera, SparkThrow, Point Light
+    const Prefab* startBorderTemplate = nullptr; // the start gate, in place of one straight piece
+    std::vector<ObjectRef> borders;              // straight pieces, then the four corners
+    Ref<RaceTrackGenerator> trackGen;
+    ObjectRef playerTruck; // set by the run's set-up before initiate(); may be empty
+    vec3 playerStartPosition{0};   // world, m
+    vec3 playerStartRotation{0};   // Euler degrees
+    vec3 opponentStartPosition{0}; // world, m
+    vec3 opponentStartRotation{0}; // Euler degrees
+    ObjectRef terrainGenerator;    // the floor's object; its builder comes with the procedural floor
+    bool tarmacStadium = false;    // the run asks for a tarmac floor (smash attack, derby)
+    vec2 stadiumXBounds{0};        // (min, max) world x, m
+    vec2 stadiumZBounds{0};        // (min, max) world z, m
+    std::vector<ObjectRef> currentElements;
+    std::vector<ObjectRef> borderCams; // the "BorderCamera" of each corner, in corner order
+    bool randomizeParameters = false;
+    float bestTime = 0; // s, the race track's reference time
+    Ref<GameManager> gameManager;
+    vec2 size{0};                            // straight pieces per x side and per z side
+    int height = 1;                          // tiers of stands kept, 1..3
+    float quadraticRotationPossibility = 0;  // 0..1, chance of an element yaw in steps of 90
+    float elementQuantity = 0;               // elements per unit of size.x * size.y
+    bool xSymmetry = false;
+    bool zSymmetry = false;
+    bool raceTrack = false;
+    std::vector<const Prefab*> elements;
+    std::vector<const Prefab*> elementsSmashAttack;
+    std::vector<float> elementsPossibilities;            // 0..1, one per entry of elements
+    std::vector<float> elementsSmashAttackPossibilities; // 0..1, one per entry of elementsSmashAttack
+
+    void configure(const Fields& f) override;
+    void publishOperations(OperationTable& ops) override;
+
+    // Builds the stadium for this run and puts playerTruck at the start.
+    void initiate();
+    // Every border piece throws its sparks (the stadium intro).
+    void playSparcles();
+
+private:
+    void placePlayerTruck();
+};
+
+} // namespace cf

@@ -1,0 +1,124 @@
+// A whole freestyle run, headless: intro, countdown, clock, end and reward.
+#include "common/Keys.h"
+#include "support/GameHarness.h"
+
+#include "engine/ui/Widgets.h"
+#include "truck/MonsterTruckController.h"
+#include "truck/TrickDetector.h"
+#include "ui/HighscoreTable.h"
+
+#include <gtest/gtest.h>
+
+#include <map>
+
+namespace cf {
+namespace {
+
+using test::GameHarness;
+using test::TempDir;
+
+TEST(TimeFormats, ClockAndTableForms) {
+    struct Case {
+        float t;
+        const char* seconds;
+        const char* milli;
+    };
+    for (const Case c : {Case{60, "01:00", "01:00:00"}, Case{59.5f, "00:59", "00:59:50"}, Case{125.25f, "02:05", "02:05:25"},
+                         Case{65.25f, "01:05", "01:05:25"}, Case{0, "00:00", "00:00:00"}}) {
+        EXPECT_EQ(GameManager::returnTimeSecFormat(c.t), c.seconds) << c.t;
+        EXPECT_EQ(GameManager::returnTimeMilliFormat(c.t), c.milli) << c.t;
+    }
+}
+
+// The first launch drives straight into a freestyle run.
+class FreestyleRun : public ::testing::Test {
+protected:
+    void SetUp() override {
+        game = std::make_unique<GameHarness>(dir.path());
+        ASSERT_TRUE(game->runUntilScene(GameManager::gameplayScene));
+    }
+    GameManager& gm() { return game->gameManager(); }
+    float gameTime() { return game->engine->time().time; }
+    MonsterTruckController& truck() { return *gm().activeTruck->getComponent<MonsterTruckController>(); }
+    std::string countdown() { return gm().countdownText->text; }
+    float display() { return game->engine->prefs().getFloat(keys::displayMoney); }
+    float authoritative() { return game->engine->saves().load(keys::money); }
+    // Steps until the run has ended or `seconds` of game time have passed.
+    void runToEnd(float seconds) {
+        const float until = gameTime() + seconds;
+        while (!gm().ended && gameTime() < until) game->step();
+    }
+
+    TempDir dir;
+    std::unique_ptr<GameHarness> game;
+};
+
+TEST_F(FreestyleRun, CountdownThenTheClockEndsTheRunAtSixtySeconds) {
+    EXPECT_TRUE(gm().stadiumIntro);
+    EXPECT_FALSE(gm().gameplayCanvas->activeSelf());
+    // The countdown starts when the 3 s intro ends; note when each label first shows.
+    std::map<std::string, float> shown;
+    float countdownStart = -1;
+    const vec3 parked = gm().activeTruck->transform().position();
+    truck().onGas(true);
+    while (!gm().started && gameTime() < 10) {
+        game->step();
+        if (countdownStart < 0 && !gm().stadiumIntro) countdownStart = gameTime();
+        if (!countdown().empty() && !shown.count(countdown())) shown[countdown()] = gameTime();
+        if (countdown() != "GO!") {
+            EXPECT_FALSE(truck().controllable);
+        }
+    }
+    ASSERT_TRUE(gm().started);
+    EXPECT_TRUE(truck().controllable);
+    EXPECT_LT(glm::distance(vec2(parked.x, parked.z), vec2(gm().activeTruck->transform().position().x,
+                                                             gm().activeTruck->transform().position().z)), 0.3f)
+        << "the truck must not drive before GO!";
+    const float frame = 1.0f / 60;
+    EXPECT_NEAR(shown["3"] - countdownStart, 0, 2 * frame);
+    EXPECT_NEAR(shown["2"] - countdownStart, 1, 2 * frame);
+    EXPECT_NEAR(shown["1"] - countdownStart, 2, 2 * frame);
+    EXPECT_NEAR(shown["GO!"] - countdownStart, 3, 2 * frame);
+
+    const float go = gameTime();
+    truck().onGas(false);
+    runToEnd(70);
+    ASSERT_TRUE(gm().ended);
+    EXPECT_NEAR(gameTime() - go, 60, 0.1f);
+    EXPECT_EQ(game->engine->time().timeScale, 0.3f);
+    EXPECT_TRUE(gm().postGameplayCanvas->activeSelf());
+}
+
+TEST_F(FreestyleRun, TheEndPaysTheRankOnceIntoBothWallets) {
+    const float before = display(), beforeSaved = authoritative();
+    gm().startEndRoutine();
+    HighscoreTable& table = *gm().tableScript.get();
+    ASSERT_EQ(table.highscoreEntryList.size(), gm().trucks.size());
+    for (size_t i = 1; i < table.highscoreEntryList.size(); ++i)
+        EXPECT_GE(table.highscoreEntryList[i - 1].score, table.highscoreEntryList[i].score);
+    EXPECT_GT(table.playerPosition, 0);
+    EXPECT_GT(table.cashReward, 0);
+    EXPECT_EQ(display(), before + table.cashReward);
+    EXPECT_EQ(authoritative(), beforeSaved + table.cashReward);
+
+    gm().startEndRoutine();
+    EXPECT_EQ(display(), before + table.cashReward);
+    EXPECT_EQ(authoritative(), beforeSaved + table.cashReward);
+}
+
+TEST_F(FreestyleRun, TheTrickBonusAddsThirtySecondsOnce) {
+    while (!gm().started) game->step();
+    const float go = gameTime();
+    auto* tricks = gm().activeTruck->getComponent<TrickDetector>();
+    tricks->trickPoints = 1000;
+    game->step(2);
+    EXPECT_EQ(gm().trickPointsText->text, "BONUS TIME!!!");
+    EXPECT_EQ(gm().timerTxt->color, vec4(0, 1, 0, 1));
+    tricks->trickPoints = 2000; // a second crossing of the target gives nothing more
+    runToEnd(100);
+    ASSERT_TRUE(gm().ended);
+    EXPECT_NEAR(gameTime() - go, 90, 0.1f);
+}
+
+} // namespace
+} // namespace cf

@@ -1,0 +1,195 @@
+// The three fixed stadiums as the game loads them: a truck rests at each start, the border
+// pieces carry what the intro, the weather and the cameras look for, the race tracks pair up,
+// and the set pieces can be driven.
+#include "common/Keys.h"
+#include "support/GameHarness.h"
+
+#include "engine/components/Colliders.h"
+#include "engine/components/ParticleSystemComponent.h"
+#include "engine/components/PointLightComponent.h"
+#include "engine/components/Rigidbody.h"
+#include "engine/components/VirtualCamera.h"
+#include "truck/MonsterTruckController.h"
+#include "world/RaceTrackGenerator.h"
+#include "world/StadiumGenerator.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <string>
+
+namespace cf {
+namespace {
+
+using test::GameHarness;
+using test::TempDir;
+
+constexpr int fixedStadiums[] = {0, 2, 3};
+
+// A freestyle run in stadium `index`, straight from the garage.
+class FixedStadium : public ::testing::Test {
+protected:
+    void open(int index) {
+        game.reset();
+        data = std::make_unique<TempDir>();
+        PreferenceStore prefs(data->path() / "preferences.json");
+        prefs.setInt(keys::firstEverLogin, 1);
+        prefs.save();
+        game = std::make_unique<GameHarness>(data->path());
+        GameManager::selectedStadiumIndex = index;
+        game->gameManager().playScene(GameManager::gameplayScene);
+        ASSERT_TRUE(game->runUntilScene(GameManager::gameplayScene));
+    }
+    GameManager& gm() const { return game->gameManager(); }
+    StadiumGenerator& stadium() const { return *gm().stadiumGen.get(); }
+    GameObject& truck() const { return *gm().activeTruck.get(); }
+    void seconds(float s) {
+        const double until = game->engine->time().time + s;
+        while (game->engine->time().time < until) game->step();
+    }
+
+    std::unique_ptr<TempDir> data;
+    std::unique_ptr<GameHarness> game;
+};
+
+TEST_F(FixedStadium, ATruckComesToRestOnTheFloorAtTheStart) {
+    for (int index : fixedStadiums) {
+        SCOPED_TRACE(testing::Message() << "stadium " << index);
+        open(index);
+        for (int other = 0; other < 4; ++other)
+            EXPECT_EQ(game->object(("STADIUMS/Stadium" + std::to_string(other)).c_str())->activeSelf(), other == index);
+        ASSERT_TRUE(gm().stadiumGen);
+        const vec3 start = stadium().playerStartPosition;
+        EXPECT_LT(glm::distance(truck().transform().position(), start), 0.05f);
+        EXPECT_GT(start.x, stadium().stadiumXBounds.x);
+        EXPECT_LT(start.x, stadium().stadiumXBounds.y);
+        EXPECT_GT(start.z, stadium().stadiumZBounds.x);
+        EXPECT_LT(start.z, stadium().stadiumZBounds.y);
+
+        seconds(3);
+        const vec3 at = truck().transform().position();
+        const auto* controller = truck().getComponent<MonsterTruckController>();
+        EXPECT_LT(glm::distance(vec2(at.x, at.z), vec2(start.x, start.z)), 0.3f);
+        EXPECT_GT(at.y, 0.3f) << "fell through the floor";
+        EXPECT_LT(at.y, start.y) << "did not settle";
+        EXPECT_LT(glm::length(controller->chassis()->velocity()), 0.3f);
+        EXPECT_GT(truck().transform().up().y, 0.97f);
+    }
+}
+
+TEST_F(FixedStadium, BorderPiecesCarryTheSparksLampsAndCameras) {
+    for (int index : fixedStadiums) {
+        SCOPED_TRACE(testing::Message() << "stadium " << index);
+        open(index);
+        const StadiumGenerator& s = stadium();
+        EXPECT_EQ(s.borders.size(), static_cast<size_t>(2 * (s.size.x + s.size.y) + 4));
+        for (const ObjectRef& border : s.borders) {
+            ASSERT_TRUE(border);
+            SCOPED_TRACE(border->name);
+            GameObject* sparks = border->find("SparkThrow");
+            ASSERT_NE(sparks, nullptr);
+            const auto* effect = sparks->getComponent<ParticleSystemComponent>();
+            ASSERT_NE(effect, nullptr);
+            EXPECT_EQ(effect->preset, "sparks");
+            EXPECT_FALSE(effect->loop);
+            EXPECT_TRUE(effect->isPlaying()) << "the intro throws the sparks";
+            GameObject* lamp = border->find("Point Light");
+            ASSERT_NE(lamp, nullptr);
+            EXPECT_NE(lamp->getComponent<PointLightComponent>(), nullptr);
+            EXPECT_EQ(lamp->tag, "Lamp");
+        }
+        ASSERT_EQ(s.borderCams.size(), 4u);
+        for (const ObjectRef& cam : s.borderCams) {
+            ASSERT_TRUE(cam);
+            EXPECT_EQ(cam->name, "BorderCamera");
+            EXPECT_FALSE(cam->activeSelf());
+            EXPECT_NE(cam->getComponent<VirtualCameraComponent>(), nullptr);
+        }
+        seconds(0.9f);
+        for (const ObjectRef& border : s.borders)
+            EXPECT_FALSE(border->find("SparkThrow")->getComponent<ParticleSystemComponent>()->isPlaying())
+                << border->name << ": a throw lasts less than the intro's second";
+    }
+}
+
+TEST_F(FixedStadium, RaceTracksGiveEachTruckItsOwnGatesInOrder) {
+    for (int index : fixedStadiums) {
+        SCOPED_TRACE(testing::Message() << "stadium " << index);
+        open(index);
+        ASSERT_TRUE(stadium().trackGen);
+        const RaceTrackGenerator& track = *stadium().trackGen.get();
+        EXPECT_EQ(track.stadiumGen.get(), &stadium());
+        ASSERT_GE(track.checkPoints.size(), 3u);
+        ASSERT_EQ(track.checkPointsOpponent.size(), track.checkPoints.size());
+        for (const auto* list : {&track.checkPoints, &track.checkPointsOpponent}) {
+            const bool opponents = list == &track.checkPointsOpponent;
+            for (size_t i = 0; i < list->size(); ++i) {
+                GameObject& cp = (*list)[i]->gameObject();
+                SCOPED_TRACE(testing::Message() << (opponents ? "opponent's " : "player's ") << i);
+                EXPECT_EQ(cp.name, "CHECKPOINT(Clone)");
+                EXPECT_EQ(cp.activeSelf(), i == 0) << "only the first gate is shown";
+                const auto* trigger = cp.getComponent<BoxColliderComponent>();
+                ASSERT_NE(trigger, nullptr);
+                EXPECT_TRUE(trigger->isTrigger);
+                ASSERT_NE(cp.find("Marker"), nullptr);
+                EXPECT_EQ(cp.find("Marker")->activeSelf(), !opponents);
+                // A truck tells its own gates from the other's by position alone.
+                float nearestOther = 1e9f;
+                for (const Transform* other : opponents ? track.checkPoints : track.checkPointsOpponent)
+                    nearestOther = std::min(nearestOther, glm::distance(other->position(), (*list)[i]->position()));
+                EXPECT_GT(nearestOther, 1);
+            }
+        }
+        EXPECT_EQ(track.playerStartPosition, stadium().playerStartPosition);
+        EXPECT_GT(glm::distance(stadium().opponentStartPosition, stadium().playerStartPosition), 4)
+            << "the trucks start side by side";
+    }
+}
+
+// Drives at full throttle from a standing start; each set piece must carry the truck over it.
+TEST_F(FixedStadium, SetPiecesCarryATruckOverThem) {
+    struct Drive {
+        const char* what;
+        int stadium;
+        vec3 from;
+        float yaw;
+        int axis;          // 0 x, 2 z: the coordinate that grows or falls along the drive
+        float passAt;      // the truck must get past this coordinate ...
+        float heightThere; // ... at least this high (m, the truck's origin)
+        float highest;     // and climb at least this high on the way
+    };
+    const Drive drives[] = {
+        {"Dust Bowl long jump", 0, {40, 1.2f, 70}, 90, 0, 96, 0.3f, 5},
+        {"Dust Bowl tabletop", 0, {50, 1.2f, 100}, 90, 0, 80, 2.5f, 3.5f},
+        {"Ramp Park bridge", 2, {28, 1.2f, 112}, 180, 2, 60, 5, 5.5f},
+        {"Ramp Park jump line", 2, {35, 1.2f, 50}, 90, 0, 88, 0.3f, 3},
+        {"Junkyard car row", 3, {32, 1.2f, 36}, 90, 0, 60, 0.3f, 1.8f},
+        {"Junkyard container jump", 3, {32, 1.2f, 50}, 90, 0, 58, 2.8f, 3.4f},
+    };
+    for (const Drive& d : drives) {
+        SCOPED_TRACE(d.what);
+        open(d.stadium);
+        while (!gm().started) game->step();
+        truck().transform().setPosition(d.from);
+        truck().transform().setEulerAngles(vec3(0, d.yaw, 0));
+        seconds(1.5f);
+        auto* controller = truck().getComponent<MonsterTruckController>();
+        controller->onGas(true);
+        const float sign = d.passAt > d.from[d.axis] ? 1.0f : -1.0f;
+        float highest = 0, heightThere = -1, upThere = -1;
+        for (int step = 0; step < 600 && heightThere < 0; ++step) {
+            game->step();
+            const vec3 p = truck().transform().position();
+            highest = std::max(highest, p.y);
+            if ((p[d.axis] - d.passAt) * sign > 0) heightThere = p.y, upThere = truck().transform().up().y;
+        }
+        std::printf("[ measure  ] %s: highest %.1f m, %.1f m high and up.y %.2f at the mark\n", d.what, highest,
+                    heightThere, upThere);
+        EXPECT_GE(heightThere, d.heightThere) << "never got past the mark, or passed it too low";
+        EXPECT_GE(highest, d.highest);
+        EXPECT_GT(upThere, 0.6f) << "not on its wheels";
+    }
+}
+
+} // namespace
+} // namespace cf
