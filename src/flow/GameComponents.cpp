@@ -9,6 +9,7 @@
 #include "truck/TruckManager.h"
 #include "truck/Wheel.h"
 #include "ui/ActionReplay.h"
+#include "ui/BorderCam.h"
 #include "ui/CameraManager.h"
 #include "ui/EventManager.h"
 #include "ui/HighscoreTable.h"
@@ -36,6 +37,7 @@ void registerGameComponents(ComponentRegistry& r) {
     r.add<SuspensionJoints>("SuspensionJoints");
     r.add<RotateObject>("RotateObject");
     r.add<UGUIButton>("UGUIButton");
+    r.add<BorderCam>("BorderCam");
     r.add<TrickDetector>("TrickDetector");
     r.add<Wheel>("Wheel");
     r.add<SimpleCityGenerator>("SimpleCityGenerator");

@@ -6,6 +6,7 @@
 #include "engine/core/Scene.h"
 #include "engine/scene/Engine.h"
 #include "flow/GameManager.h"
+#include "world/StadiumGenerator.h"
 
 namespace cf {
 
@@ -24,15 +25,41 @@ void CameraManager::awake() {
     if (GameObject* gm = scene().find("GAME_MANAGER")) gameManager = gm->getComponent<GameManager>();
 }
 
-// The stadium's border camera joins the cycle after the truck's own ones once stadiums
-// carry border cameras; until then the cycle is the truck's cameras alone.
 void CameraManager::cameraSelector(bool playerSelection) {
+    stadiumGen = gameManager ? gameManager->stadiumGen.get() : nullptr;
     ++currentCamIndex;
-    if (currentCamIndex >= count()) currentCamIndex = 0;
+    if (currentCamIndex >= count()) {
+        if (stadiumGen && currentCamIndex == count()) {
+            watchFromTheBorder();
+            if (playerSelection) engine().prefs().setInt(keys::cameraIndex, currentCamIndex);
+            return;
+        }
+        currentCamIndex = 0;
+        if (stadiumGen) leaveTheBorder();
+    }
     deactivateAll();
     if (GameObject* cam = currentCamIndex < count() ? cams[static_cast<size_t>(currentCamIndex)].get() : nullptr)
         cam->setActive(true);
     if (playerSelection) engine().prefs().setInt(keys::cameraIndex, currentCamIndex);
+}
+
+// A spectator's view from a corner of the stands, picked anew on every visit.
+void CameraManager::watchFromTheBorder() {
+    const auto& borderCams = stadiumGen->borderCams;
+    const int r = engine().random().randomInt(0, static_cast<int>(borderCams.size()));
+    if (GameObject* border = r < static_cast<int>(borderCams.size()) ? borderCams[static_cast<size_t>(r)].get() : nullptr) {
+        border->setActive(true);
+        if (auto* v = border->getComponent<VirtualCameraComponent>()) {
+            v->setEnabled(true);
+            v->lookAt = &gameObject();
+        }
+    }
+    deactivateAll();
+}
+
+void CameraManager::leaveTheBorder() {
+    for (const ObjectRef& border : stadiumGen->borderCams)
+        if (GameObject* o = border.get()) o->setActive(false);
 }
 
 void CameraManager::initiate() {

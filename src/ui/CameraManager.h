@@ -7,14 +7,17 @@
 namespace cf {
 
 class GameManager;
+class StadiumGenerator;
 
 // The truck's own follow cameras on its "CAMERAS" child: the change-camera control cycles
-// through them, the choice is remembered across runs, and hard landings shake the view.
+// through them and, in a stadium, one of its border cameras; the choice is remembered across
+// runs, and hard landings shake the view.
 class CameraManager : public Component {
 public:
     std::vector<ObjectRef> cams;
-    int currentCamIndex = 0;
+    int currentCamIndex = 0; // N = cams.size() for the stadium's border camera
     GameManager* gameManager = nullptr;
+    StadiumGenerator* stadiumGen = nullptr;
     float camNoise = 0; // 0..1
 
     void configure(const Fields& f) override;
@@ -29,6 +32,8 @@ public:
 
 private:
     int count() const { return static_cast<int>(cams.size()); }
+    void watchFromTheBorder();
+    void leaveTheBorder();
 };
 
 } // namespace cf

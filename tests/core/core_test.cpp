@@ -71,6 +71,18 @@ TEST_F(Core, TemplatesExtendAndPatchAndResolveReferencesFromTheirRoot) {
     EXPECT_EQ(scene().findAllWithTag("Thing").size(), 2u);
 }
 
+TEST_F(Core, AComponentSwitchedOffInDataIsNeverEnabled) {
+    std::vector<std::string> events;
+    write("off.json", R"({"name": "Off", "components": {"Probe": {"enabled": false}}})");
+    GameObject& o = scene().instantiate(engine->assets().prefab("off.json"));
+    auto* probe = o.getComponent<Probe>();
+    EXPECT_FALSE(probe->enabled());
+    probe->events = &events;
+    probe->setEnabled(true);
+    EXPECT_EQ(events, (std::vector<std::string>{"Off(Clone):enable"}));
+    probe->events = nullptr;
+}
+
 TEST_F(Core, BrokenDataNamesTheFile) {
     write("bad.json", R"({"components": {"Probe": {"value": "many"}}})");
     write("cycle.json", R"({"extends": "cycle.json"})");

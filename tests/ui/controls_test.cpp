@@ -6,6 +6,8 @@
 #include "engine/ui/Controls.h"
 #include "engine/ui/Widgets.h"
 #include "truck/MonsterTruckController.h"
+#include "common/Keys.h"
+#include "ui/CameraManager.h"
 #include "ui/InputManager.h"
 #include "ui/UGUIButton.h"
 
@@ -76,6 +78,23 @@ TEST_F(DrivingControls, ButtonsInHillClimbKeepTheHillClimbLayout) {
     EXPECT_FALSE(controls().accelometer);
     EXPECT_FALSE(shown(controls().turnLeftBTN));
     EXPECT_EQ(brakeAnchor(), vec2(0, 0));
+}
+
+TEST_F(DrivingControls, TheCameraControlCyclesTheTrucksCamerasThenABorderCamera) {
+    auto* cams = game->gameManager().activeTruck->find("CAMERAS")->getComponent<CameraManager>();
+    ASSERT_EQ(cams->cams.size(), 5u);
+    cams->currentCamIndex = 0;
+    std::vector<int> seen;
+    for (int i = 0; i < 6; ++i) {
+        controls().changeCamera();
+        seen.push_back(cams->currentCamIndex);
+        if (cams->currentCamIndex == 5) {
+            EXPECT_EQ(game->engine->prefs().getInt(keys::cameraIndex), 5);
+            for (const ObjectRef& own : cams->cams) EXPECT_FALSE(own->activeSelf());
+        }
+    }
+    EXPECT_EQ(seen, (std::vector<int>{1, 2, 3, 4, 5, 0}));
+    EXPECT_TRUE(cams->cams[0]->activeSelf());
 }
 
 TEST(UGUIButton, ShowsItsImageOnlyInsideTheYawWindow) {

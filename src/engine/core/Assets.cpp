@@ -136,6 +136,8 @@ struct Assets::Impl {
         for (const Pending& p : pending) {
             Fields fields(p.fields, p.root, scene, self, p.where);
             p.component->configure(fields);
+            // Every component may start switched off, as an editor's check box allows.
+            p.component->setEnabled(fields.getBool("enabled", true));
         }
     }
 

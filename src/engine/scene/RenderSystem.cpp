@@ -2,12 +2,15 @@
 
 #include "engine/components/CameraComponent.h"
 #include "engine/components/Environment.h"
+#include "engine/components/LensBlur.h"
 #include "engine/components/MeshRenderer.h"
 #include "engine/components/ParticleSystemComponent.h"
 #include "engine/components/PointLightComponent.h"
 #include "engine/core/Scene.h"
 #include "engine/render/ProceduralTextures.h"
 
+#include <algorithm>
+#include <cmath>
 #include <cstdio>
 
 namespace cf {
@@ -81,6 +84,7 @@ void RenderSystem::render(Scene& scene, int widthPx, int heightPx, float dt) {
         else rain_.stop();
     }
     bool haveCamera = false;
+    frame_.blur = blur;
     scene.forEach<CameraComponent>([&](CameraComponent& c) {
         if (haveCamera) return;
         haveCamera = true;
@@ -89,6 +93,13 @@ void RenderSystem::render(Scene& scene, int widthPx, int heightPx, float dt) {
         frame_.camera.fovYDegrees = c.fieldOfView;
         frame_.camera.nearM = c.nearClip;
         frame_.camera.farM = c.farClip;
+        if (const auto* lens = c.gameObject().getComponent<LensBlur>(); lens && lens->enabled()) {
+            // Sharp up to Offset metres, then blurred with a radius growing to 0.4 × Area pixels.
+            frame_.blur.enabled = true;
+            frame_.blur.offset = 0;
+            frame_.blur.area = 2 * std::sqrt(std::max(lens->Offset, 0.0f) / c.farClip);
+            frame_.blur.maxRadiusPx = 0.4f * lens->Area;
+        }
     });
     scene.forEach<MeshRenderer>([&](MeshRenderer& r) {
         const MeshId mesh = meshFor(r.shape);
@@ -113,7 +124,6 @@ void RenderSystem::render(Scene& scene, int widthPx, int heightPx, float dt) {
     scene.forEach<ParticleSystemComponent>(
         [&](ParticleSystemComponent& p) { frame_.particles.push_back(&p.system()); });
     frame_.shadows = shadowSettingsForQuality(graphicsQuality);
-    frame_.blur = blur;
     frame_.stereo.enabled = stereo;
     renderer_.render(frame_, widthPx, heightPx);
 }
