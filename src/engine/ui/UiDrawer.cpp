@@ -20,15 +20,27 @@ ImU32 toColor(vec4 c) {
 struct Placed {
     GameObject* object;
     UiRect rect; // window pixels
+    UiRect clip; // window pixels: the part of the window it may draw on
 };
 
-// Walks a canvas tree, placing every active widget in window pixels, parents first.
-void place(GameObject& o, const UiRect& parentUnits, float scale, std::vector<Placed>& out) {
+UiRect intersect(const UiRect& a, const UiRect& b) {
+    return {glm::max(a.min, b.min), glm::max(glm::max(a.min, b.min), glm::min(a.max, b.max))};
+}
+
+// Walks a canvas tree, placing every active widget in window pixels, parents first. A scroll
+// view moves its content up by its scroll and clips it to itself.
+void place(GameObject& o, const UiRect& parentUnits, float scale, const UiRect& clip, std::vector<Placed>& out) {
     if (!o.activeSelf()) return;
     UiRect units = parentUnits;
     if (auto* layout = o.getComponent<RectLayout>(); layout && layout->enabled()) units = layout->rectIn(parentUnits);
-    out.push_back({&o, {units.min * scale, units.max * scale}});
-    for (Transform* child : o.transform().children()) place(child->gameObject(), units, scale, out);
+    const UiRect pixels{units.min * scale, units.max * scale};
+    out.push_back({&o, pixels, clip});
+    UiRect inner = units, innerClip = clip;
+    if (auto* view = o.getComponent<ScrollContent>(); view && view->enabled()) {
+        inner = {units.min - vec2(0, view->scroll), units.max - vec2(0, view->scroll)};
+        innerClip = intersect(clip, pixels);
+    }
+    for (Transform* child : o.transform().children()) place(child->gameObject(), inner, scale, innerClip, out);
 }
 
 struct PlacedCanvas {
@@ -44,7 +56,7 @@ std::vector<PlacedCanvas> layOut(Scene& scene, vec2 window) {
     std::vector<PlacedCanvas> out;
     for (Canvas* canvas : canvases) {
         PlacedCanvas& pc = out.emplace_back(PlacedCanvas{canvas->scaleFor(window), {}});
-        place(canvas->gameObject(), UiRect{vec2(0), window / pc.scale}, pc.scale, pc.placed);
+        place(canvas->gameObject(), UiRect{vec2(0), window / pc.scale}, pc.scale, UiRect{vec2(0), window}, pc.placed);
     }
     return out;
 }
@@ -62,7 +74,7 @@ std::pair<Component*, UiRect> hitTest(const std::vector<PlacedCanvas>& canvases,
                 if (list.contains(at)) hit = {d, p.rect};
                 continue;
             }
-            if (!p.rect.contains(at)) continue;
+            if (!p.rect.contains(at) || !p.clip.contains(at)) continue;
             for (Component* c : {static_cast<Component*>(o.getComponent<Button>()), static_cast<Component*>(o.getComponent<Slider>()),
                                  static_cast<Component*>(o.getComponent<Toggle>()), static_cast<Component*>(o.getComponent<Dropdown>()),
                                  static_cast<Component*>(o.getComponent<InputField>())})
@@ -187,7 +199,8 @@ void drawDropdown(ImDrawList& dl, Window& window, const Dropdown& d, const UiRec
 } // namespace
 
 void UiDrawer::draw(Scene& scene, Input& input) {
-    handlePointer(scene, input);
+    const bool pressUsed = handlePointer(scene, input);
+    handleScrolling(scene, input, pressUsed);
     handleTouches(scene, input);
     ImDrawList& dl = *ImGui::GetForegroundDrawList();
     const vec2 window(float(window_.widthPx()), float(window_.heightPx()));
@@ -198,6 +211,7 @@ void UiDrawer::draw(Scene& scene, Input& input) {
         for (const Placed& p : canvas.placed) {
             GameObject& o = *p.object;
             const Button* button = o.getComponent<Button>();
+            dl.PushClipRect(ImVec2(p.clip.min.x, p.clip.min.y), ImVec2(p.clip.max.x, p.clip.max.y), true);
             const vec4 tint = button && button->pressed ? button->pressedTint
                               : button && !button->interactable ? vec4(0.6f, 0.6f, 0.6f, 1)
                                                                 : vec4(1);
@@ -211,6 +225,7 @@ void UiDrawer::draw(Scene& scene, Input& input) {
             }
             if (auto* d = o.getComponent<Dropdown>(); d && d->enabled()) openDropdowns.emplace_back(d, p.rect);
             if (auto* t = o.getComponent<Text>(); t && t->enabled()) drawText(dl, window_, *t, p.rect, scale);
+            dl.PopClipRect();
         }
         // Open lists lie over everything else of their canvas.
         for (auto& [d, rect] : openDropdowns) drawDropdown(dl, window_, *d, rect);
@@ -236,13 +251,69 @@ void UiDrawer::handleTouches(Scene& scene, Input& input) {
     }
 }
 
-void UiDrawer::handlePointer(Scene& scene, Input& input) {
+namespace {
+
+// The innermost scroll view under `at`, with its placement and its content's.
+struct ScrollHit {
+    ScrollContent* view = nullptr;
+    float scale = 1;
+    float range = 0; // canvas units the content can move
+};
+
+ScrollHit scrollViewAt(const std::vector<PlacedCanvas>& canvases, vec2 at) {
+    ScrollHit hit;
+    for (const PlacedCanvas& canvas : canvases)
+        for (size_t i = 0; i < canvas.placed.size(); ++i) {
+            const Placed& p = canvas.placed[i];
+            auto* view = p.object->getComponent<ScrollContent>();
+            if (!view || !view->enabled() || !p.rect.contains(at) || !p.clip.contains(at)) continue;
+            const auto& children = p.object->transform().children();
+            float contentHeight = 0;
+            if (!children.empty())
+                for (size_t k = i + 1; k < canvas.placed.size(); ++k)
+                    if (canvas.placed[k].object == &children.front()->gameObject()) {
+                        contentHeight = canvas.placed[k].rect.size().y;
+                        break;
+                    }
+            hit = {view, canvas.scale, std::max(0.0f, (contentHeight - p.rect.size().y) / canvas.scale)};
+        }
+    return hit;
+}
+
+} // namespace
+
+void UiDrawer::handleScrolling(Scene& scene, Input& input, bool pressUsed) {
+    const vec2 window(float(window_.widthPx()), float(window_.heightPx()));
+    const auto layout = layOut(scene, window);
+    if (input.pointerPressedThisFrame() && !pressUsed) {
+        const ScrollHit hit = scrollViewAt(layout, input.pressPosition());
+        scrolled_ = hit.view ? &hit.view->gameObject() : nullptr;
+        scrollFrom_ = hit.view ? hit.view->scroll : 0;
+    }
+    const float wheel = ImGui::GetIO().MouseWheel;
+    if (wheel != 0)
+        if (const ScrollHit hit = scrollViewAt(layout, input.pointerPosition()); hit.view)
+            hit.view->scroll = std::clamp(hit.view->scroll - wheel * 90, 0.0f, hit.range);
+    GameObject* dragged = scrolled_.get();
+    if (!dragged || !input.pointerHeld()) {
+        scrolled_ = nullptr;
+        return;
+    }
+    const ScrollHit hit = scrollViewAt(layout, input.pressPosition());
+    if (hit.view != dragged->getComponent<ScrollContent>()) return;
+    const float moved = (input.pointerPosition().y - input.pressPosition().y) / hit.scale;
+    hit.view->scroll = std::clamp(scrollFrom_ - moved, 0.0f, hit.range);
+}
+
+bool UiDrawer::handlePointer(Scene& scene, Input& input) {
     const bool held = input.pointerHeld();
     const vec2 at = input.pointerPosition();
     const vec2 window(float(window_.widthPx()), float(window_.heightPx()));
+    bool pressUsed = false;
     if (input.pointerPressedThisFrame()) {
         const vec2 at = input.pressPosition();
         auto [hit, rect] = hitTest(layOut(scene, window), at);
+        pressUsed = hit != nullptr;
         grabbed_ = hit;
         grabbedObject_ = hit ? &hit->gameObject() : nullptr;
         grabbedRect_ = rect;
@@ -283,6 +354,7 @@ void UiDrawer::handlePointer(Scene& scene, Input& input) {
         if (ImGui::IsKeyPressed(ImGuiKey_Backspace) && !f.text.empty()) f.text.pop_back();
         if (ImGui::IsKeyPressed(ImGuiKey_Enter) || ImGui::IsKeyPressed(ImGuiKey_KeyPadEnter)) f.endEdit();
     });
+    return pressUsed;
 }
 
 } // namespace cf

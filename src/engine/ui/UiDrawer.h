@@ -22,7 +22,10 @@ public:
     void draw(Scene& scene, Input& input);
 
 private:
-    void handlePointer(Scene& scene, Input& input);
+    // True when a press landed on a control.
+    bool handlePointer(Scene& scene, Input& input);
+    // Scroll views follow a drag that starts on them (and not on a control) and the wheel.
+    void handleScrolling(Scene& scene, Input& input, bool pressUsed);
     // Further fingers only press and release buttons: gas and steering held together.
     void handleTouches(Scene& scene, Input& input);
 
@@ -31,6 +34,8 @@ private:
     ObjectRef grabbedObject_;
     UiRect grabbedRect_; // window pixels, when it went down
     std::map<int64_t, ObjectRef> touchedButtons_; // by finger
+    ObjectRef scrolled_; // the scroll view being dragged
+    float scrollFrom_ = 0;
 };
 
 } // namespace cf
