@@ -47,8 +47,9 @@ void StadiumGenerator::configure(const Fields& f) {
     borderCams = objectList(f, "borderCams");
     randomizeParameters = f.getBool("randomizeParameters", randomizeParameters);
     bestTime = f.getFloat("bestTime", bestTime);
-    gameManager = f.component<GameManager>("gameManager");
-    if (f.has("gameManager") && !gameManager) f.fail("gameManager", "names an object without a GameManager");
+    GameObject* manager = f.object("gameManager");
+    gameManager = manager ? manager->getComponent<GameManager>() : nullptr;
+    if (manager && !gameManager) f.fail("gameManager", "names an object without a GameManager");
     size = f.getVec2("size", size);
     if (size.x < 0 || size.y < 0) f.fail("size", "must not be negative");
     height = f.getInt("height", height);

@@ -134,6 +134,15 @@ TEST_F(Garage, TwoInstancesOfOneTruckDoNotSharePaint) {
     EXPECT_EQ(a.name, gm().trucks[0]->name() + "(Clone)");
 }
 
+TEST_F(Garage, BrowsingReplacesTheTruckOnTheStand) {
+    for (int i = 0; i < 3; ++i) {
+        gm().truckSelector(1);
+        game->step(3);
+    }
+    EXPECT_EQ(game->scene().findAllWithTag("Player").size(), 1u);
+    EXPECT_EQ(gm().activeTruck->name, gm().trucks[static_cast<size_t>(gm().c)]->name() + "(Clone)");
+}
+
 TEST_F(Garage, DraggingOverTheTruckSpinsItsStandUntilTheFingerLifts) {
     GameObject* truck = gm().activeTruck.get();
     ASSERT_NE(truck, nullptr);

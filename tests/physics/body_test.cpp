@@ -105,6 +105,21 @@ TEST(RigidBody, KinematicSwitchesAtRunTime) {
     EXPECT_LT(body.position().y, heldAt - 1);
 }
 
+TEST(RigidBody, ADisabledBodyLeavesTheSimulationAndCanStillBeDestroyed) {
+    PhysicsScene scene;
+    RigidBody& body = scene.sphere({0, 10, 0}, 0.5f, 1);
+    body.setEnabled(false);
+    scene.run(0.5f);
+    EXPECT_FLOAT_EQ(body.position().y, 10) << "no gravity while disabled";
+    EXPECT_FALSE(scene.world.raycast({0, 20, 0}, {0, -1, 0}, 15).has_value());
+    body.setEnabled(true);
+    scene.run(0.5f);
+    EXPECT_LT(body.position().y, 9.5f);
+    body.setEnabled(false);
+    scene.bodies.clear(); // its collider stays behind as a static one
+    scene.world.step();
+}
+
 TEST(RigidBody, MovingTheCentreOfMassKeepsThePose) {
     PhysicsScene scene(weightless());
     RigidBody& body = scene.box({1, 2, 3}, {1, 0.2f, 0.5f}, 10);

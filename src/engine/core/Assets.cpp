@@ -154,7 +154,9 @@ struct Assets::Impl {
 
     void validate(const Json& node, std::set<std::string>& seen) {
         if (node.is_string()) {
-            const std::string s = node.get<std::string>();
+            // A data file by path, possibly behind a "kind:" prefix ("plan:templates/x.json").
+            std::string s = node.get<std::string>();
+            if (const size_t colon = s.find(':'); colon != std::string::npos) s.erase(0, colon + 1);
             if (s.size() > 5 && s.ends_with(".json") && seen.insert(s).second) validate(*file(s), seen);
         } else if (node.is_structured()) {
             for (const Json& child : node) validate(child, seen);

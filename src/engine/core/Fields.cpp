@@ -151,6 +151,8 @@ GameObject* resolveObject(const Fields& f, std::string_view name, GameObject* ro
     if (!v.is_string()) f.fail(name, "must be an object path");
     const std::string path = v.get<std::string>();
     GameObject* found = nullptr;
+    // Templates at rest belong to no scene: their references into one wait for an instance.
+    if (!path.empty() && path[0] == '/' && scene.buildIndex() < 0) return nullptr;
     if (!path.empty() && path[0] == '/') found = scene.findAny(std::string_view(path).substr(1));
     else if (root) found = path.empty() || path == "." ? root : root->find(path);
     else found = scene.findAny(path);

@@ -97,7 +97,7 @@ void BodyImpl::setObjectTransform(const btTransform& objectTransform, bool telep
     const btTransform bodyTransform = objectTransform * comShift();
     body->setWorldTransform(bodyTransform);
     if (teleport) body->setInterpolationWorldTransform(bodyTransform);
-    world.world.updateSingleAabb(body.get());
+    if (body->getBroadphaseHandle() != nullptr) world.world.updateSingleAabb(body.get());
     body->activate(true);
 }
 
@@ -123,7 +123,7 @@ void BodyImpl::rebuildCompound() {
     const bool layersChanged = layers != tag.layers;
     tag.layers = layers;
     if (!selectShape() && layersChanged) world.refreshPairs(*body);
-    world.world.updateSingleAabb(body.get());
+    if (body->getBroadphaseHandle() != nullptr) world.world.updateSingleAabb(body.get());
     body->activate(true);
 }
 
@@ -153,7 +153,7 @@ void BodyImpl::solidChanged() {
     shape.recalculateLocalAabb();
     updateMassProperties();
     selectShape();
-    world.world.updateSingleAabb(body.get());
+    if (body->getBroadphaseHandle() != nullptr) world.world.updateSingleAabb(body.get());
     body->activate(true);
 }
 

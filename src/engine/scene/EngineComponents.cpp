@@ -8,6 +8,7 @@
 #include "engine/components/Joints.h"
 #include "engine/components/LensBlur.h"
 #include "engine/components/MeshRenderer.h"
+#include "engine/components/ObjectSwitch.h"
 #include "engine/components/ParticleSystemComponent.h"
 #include "engine/components/PointLightComponent.h"
 #include "engine/components/Rigidbody.h"
@@ -46,6 +47,7 @@ void registerEngineComponents(ComponentRegistry& r) {
     r.add<VirtualCameraComponent>("VirtualCamera");
     r.add<CameraBrain>("CameraBrain");
     r.add<LensBlur>("LensBlur");
+    r.add<ObjectSwitch>("ObjectSwitch");
 }
 
 } // namespace cf

@@ -3,6 +3,7 @@
 #include "engine/core/Scene.h"
 #include "engine/input/Input.h"
 #include "engine/platform/Window.h"
+#include "engine/scene/Engine.h"
 #include "engine/ui/Controls.h"
 
 #include <algorithm>
@@ -215,7 +216,13 @@ void UiDrawer::draw(Scene& scene, Input& input) {
             const vec4 tint = button && button->pressed ? button->pressedTint
                               : button && !button->interactable ? vec4(0.6f, 0.6f, 0.6f, 1)
                                                                 : vec4(1);
-            if (auto* img = o.getComponent<Image>(); img && img->enabled()) drawImage(dl, *img, p.rect, scale, tint);
+            if (auto* img = o.getComponent<Image>(); img && img->enabled()) {
+                if (img->picture.starts_with(PlanPictures::prefix))
+                    plans_.draw(dl, img->picture.substr(std::string_view(PlanPictures::prefix).size()), p.rect,
+                                scene.engine().assets(), img->color * tint);
+                else
+                    drawImage(dl, *img, p.rect, scale, tint);
+            }
             if (auto* s = o.getComponent<Slider>(); s && s->enabled()) drawSlider(dl, *s, p.rect, scale);
             if (auto* t = o.getComponent<Toggle>(); t && t->enabled()) drawToggle(dl, *t, p.rect, scale);
             if (auto* f = o.getComponent<InputField>(); f && f->enabled()) {

@@ -1,6 +1,7 @@
 #pragma once
 #include "engine/math/MathUtil.h"
 #include "engine/core/GameObject.h"
+#include "engine/ui/PlanPicture.h"
 #include "engine/ui/Widgets.h"
 
 #include <cstdint>
@@ -34,6 +35,7 @@ private:
     ObjectRef grabbedObject_;
     UiRect grabbedRect_; // window pixels, when it went down
     std::map<int64_t, ObjectRef> touchedButtons_; // by finger
+    PlanPictures plans_;
     ObjectRef scrolled_; // the scroll view being dragged
     float scrollFrom_ = 0;
 };
