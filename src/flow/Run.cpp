@@ -107,6 +107,10 @@ void GameManager::initializeGameMode() {
     auto* controller = onTruck<MonsterTruckController>(activeTruck);
     auto* tricks = onTruck<TrickDetector>(activeTruck);
     StadiumGenerator* gen = nullptr;
+    auto clock = [this](const char* label, float value) {
+        setText(timerTxt, label);
+        timerTime = value;
+    };
     switch (gameMode) {
     case Freestyle:
         if (selectedStadiumIndex != 1) placeInFixedStadium();
@@ -119,8 +123,7 @@ void GameManager::initializeGameMode() {
             tricks->trickPointsTarget = 1000;
             tricks->shouldDetect = true;
         }
-        setText(timerTxt, "00:60");
-        timerTime = 60;
+        clock("00:60", 60);
         startStadiumIntro();
         break;
     case HillClimb: {
@@ -160,8 +163,7 @@ void GameManager::initializeGameMode() {
         if (tricks) tricks->shouldDetect = false;
         if (controller && gen && gen->trackGen) controller->checkPoints = gen->trackGen->checkPoints;
         for (const ObjectRef& o : raceModeStuff) show(o, true);
-        setText(timerTxt, "00:00");
-        timerTime = 0;
+        clock("00:00", 0);
         instantiateAI();
         startStadiumIntro();
         break;
@@ -177,15 +179,12 @@ void GameManager::initializeGameMode() {
             controller->shouldDamage = true;
             controller->damageMultiplier = 2.5f;
         }
-        setText(timerTxt, "00:00");
-        timerTime = 0;
         instantiateAI();
         startStadiumIntro();
         break;
     case City:
         if (tricks) tricks->shouldDetect = false;
-        setText(timerTxt, "00:00");
-        timerTime = 0;
+        clock("00:00", 0);
         startCountdown();
         break;
     default:
