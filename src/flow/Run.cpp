@@ -3,6 +3,7 @@
 #include "flow/GameManager.h"
 
 #include "common/GameMode.h"
+#include "engine/components/AudioReverbZone.h"
 #include "engine/components/LensBlur.h"
 #include "engine/components/PhysicsScene.h"
 #include "engine/components/Rigidbody.h"
@@ -143,6 +144,8 @@ void GameManager::initializeGameMode() {
                 show(*b, false);
             input->invertBrakePosition();
         }
+        if (GameObject* sound = truck ? truck->find("SOUND") : nullptr)
+            if (auto* reverb = sound->getComponent<AudioReverbZone>()) reverb->setEnabled(false);
         scene().extension<PhysicsScene>().world().setGravity(vec3(0, -9, 0));
         startCountdown();
         show(trickDash, true);

@@ -1,11 +1,17 @@
 // A whole freestyle run, headless: intro, countdown, clock, end and reward.
+#include "common/GameMode.h"
 #include "common/Keys.h"
 #include "support/GameHarness.h"
 
+#include "engine/components/AudioReverbZone.h"
+#include "engine/components/PhysicsScene.h"
+#include "engine/components/Rigidbody.h"
+#include "engine/physics/PhysicsTypes.h"
 #include "engine/ui/Widgets.h"
 #include "truck/MonsterTruckController.h"
 #include "truck/TrickDetector.h"
 #include "ui/HighscoreTable.h"
+#include "ui/InputManager.h"
 
 #include <gtest/gtest.h>
 
@@ -118,6 +124,26 @@ TEST_F(FreestyleRun, TheTrickBonusAddsThirtySecondsOnce) {
     runToEnd(100);
     ASSERT_TRUE(gm().ended);
     EXPECT_NEAR(gameTime() - go, 90, 0.1f);
+}
+
+TEST(HillClimbRun, TheTruckIsHeldToItsPlaneAndCountsDownAtOnce) {
+    TempDir dir;
+    GameHarness game(dir.path());
+    ASSERT_TRUE(game.runUntilScene(GameManager::gameplayScene));
+    GameManager::gameMode = HillClimb;
+    game.gameManager().playScene(GameManager::gameplayScene);
+    game.step(2);
+    ASSERT_TRUE(game.runUntilScene(GameManager::gameplayScene));
+    GameManager& gm = game.gameManager();
+    GameObject& truck = *gm.activeTruck.get();
+    EXPECT_FALSE(gm.stadiumIntro);
+    EXPECT_EQ(gm.countdownText->text, "3");
+    EXPECT_EQ(truck.getComponent<Rigidbody>()->body().freeze(), 98u);
+    EXPECT_TRUE(truck.getComponent<MonsterTruckController>()->considerFuel);
+    EXPECT_FALSE(truck.find("SOUND")->getComponent<AudioReverbZone>()->enabled());
+    EXPECT_EQ(game.scene().extension<PhysicsScene>().world().gravity(), vec3(0, -9, 0));
+    EXPECT_EQ(gm.trickPointsText->text, "100%");
+    EXPECT_FALSE(gm.inputManager->turnLeftBTN->activeSelf());
 }
 
 } // namespace

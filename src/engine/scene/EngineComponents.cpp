@@ -2,6 +2,7 @@
 
 #include "engine/core/ComponentRegistry.h"
 #include "engine/components/AudioListener.h"
+#include "engine/components/AudioReverbZone.h"
 #include "engine/components/AudioSourceComponent.h"
 #include "engine/components/CameraComponent.h"
 #include "engine/components/Colliders.h"
@@ -34,6 +35,7 @@ void registerEngineComponents(ComponentRegistry& r) {
     r.add<MeshRenderer>("MeshRenderer");
     r.add<AudioSourceComponent>("AudioSource");
     r.add<AudioListener>("AudioListener");
+    r.add<AudioReverbZone>("AudioReverbZone");
     r.add<CameraComponent>("Camera");
     r.add<PointLightComponent>("PointLight");
     r.add<ParticleSystemComponent>("ParticleSystem");
