@@ -157,6 +157,70 @@ TEST_F(RenderSmoke, LitSceneWithShadowsFogAndParticlesIsNotBlankAndSavesAsPng) {
     renderer_->destroyTexture(normal);
 }
 
+// Mean brightness (0..255) of the 5x5 pixels around where `world` lands on screen.
+float brightnessAt(const TextureImage& image, const Camera& camera, const glm::vec3& world) {
+    const glm::vec4 clip = camera.projection(float(kWidth) / float(kHeight)) * camera.view() * glm::vec4(world, 1.0f);
+    const int cx = int((clip.x / clip.w * 0.5f + 0.5f) * kWidth);
+    const int cy = int((0.5f - clip.y / clip.w * 0.5f) * kHeight);  // the image's top row first
+    float sum = 0;
+    for (int y = cy - 2; y <= cy + 2; ++y)
+        for (int x = cx - 2; x <= cx + 2; ++x) {
+            const std::uint8_t* p = &image.rgba[static_cast<std::size_t>(y * image.width + x) * 4];
+            sum += (p[0] + p[1] + p[2]) / 3.0f;
+        }
+    return sum / 25.0f;
+}
+
+TEST_F(RenderSmoke, EveryShadowQualityDarkensTheGroundUnderACaster) {
+    RenderMaterial grey;
+    grey.baseColour = {0.7f, 0.7f, 0.7f, 1};
+    grey.smoothness = 0;
+    const MaterialId greyMaterial = renderer_->createMaterial(grey);
+    const MeshId floor = renderer_->createMesh(makePlane({80, 80}));
+    scene_.items.push_back({floor, greyMaterial, glm::mat4(1.0f), false});
+    scene_.items.push_back({box_, greyMaterial, glm::translate(glm::mat4(1.0f), glm::vec3(0, 2, 12))});
+    scene_.sun.direction = {1, -1, 0};  // the box's shadow falls 2 m towards +x
+    scene_.camera.positionM = {0, 10, 0};
+    scene_.camera.rotation = lookRotation(scene_.camera.positionM, {0, 0, 12});
+    const glm::vec3 shadowed(2, 0, 12), lit(-3, 0, 12);
+    for (int quality = 0; quality <= 4; ++quality) {
+        scene_.shadows = shadowSettingsForQuality(quality);
+        const TextureImage image = draw();
+        const float ratio = brightnessAt(image, scene_.camera, shadowed) / brightnessAt(image, scene_.camera, lit);
+        if (quality == 0)
+            EXPECT_NEAR(ratio, 1.0f, 0.05f) << "no shadows at quality 0";
+        else
+            EXPECT_LT(ratio, 0.8f) << "quality " << quality;
+    }
+    renderer_->destroyMesh(floor);
+    renderer_->destroyMaterial(greyMaterial);
+}
+
+// The lit pass draws where the depth pre-pass left its depth, so any difference between the
+// two would leave holes of clear colour (the sky is depth-tested too).
+TEST_F(RenderSmoke, GroundSeenFromAboveHasNoHoles) {
+    const MeshId floor = renderer_->createMesh(makePlane({200, 200}, 16));
+    RenderMaterial green;
+    green.baseColour = {0.1f, 0.8f, 0.1f, 1};
+    const MaterialId greenMaterial = renderer_->createMaterial(green);
+    scene_.items.push_back({floor, greenMaterial, glm::mat4(1.0f), false});
+    for (int i = 0; i < 20; ++i)
+        addRedBox({float(i % 5) * 3 - 6, 0.5f, float(i / 5) * 3 + 6});
+    scene_.camera.positionM = {0, 6, -2};
+    scene_.camera.rotation = lookRotation(scene_.camera.positionM, {0, 0, 12});
+    const TextureImage image = draw();
+    int holes = 0;
+    for (int y = kHeight / 2; y < kHeight; ++y)
+        for (int x = 0; x < kWidth; ++x) {
+            const std::uint8_t* p = &image.rgba[static_cast<std::size_t>(y * image.width + x) * 4];
+            const bool ground = p[1] > p[0] && p[1] > p[2], box = p[0] > p[1] && p[0] > p[2];
+            if (!ground && !box) ++holes;
+        }
+    EXPECT_EQ(holes, 0);
+    renderer_->destroyMesh(floor);
+    renderer_->destroyMaterial(greenMaterial);
+}
+
 TEST_F(RenderSmoke, DestroyedMeshesAreSkippedAndUpdatedMeshesRedraw) {
     MeshId moving = renderer_->createMesh(makeBox(glm::vec3(1.0f)));
     addRedBox({0, 0, 10}, moving);

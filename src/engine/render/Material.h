@@ -19,6 +19,8 @@ struct RenderMaterial {
     bool useVertexColour = false;
     bool doubleSided = false;
     bool transparent = false;       // alpha blended, drawn after opaque, no shadow
+
+    friend bool operator==(const RenderMaterial&, const RenderMaterial&) = default;
 };
 
 } // namespace cf

@@ -3,9 +3,11 @@
 #include "engine/core/Log.h"
 #include "engine/render/GlHeaders.h"
 #include "engine/render/GlProgram.h"
+#include "engine/render/MaterialLooks.h"
 #include "engine/render/Particles.h"
 #include "engine/render/Shaders.h"
 
+#include <glm/gtc/constants.hpp>
 #include <glm/gtc/matrix_transform.hpp>
 #include <glm/gtc/type_ptr.hpp>
 
@@ -25,7 +27,10 @@ enum Attribute : GLuint {
     kInstanceNormal = 12,  // three columns
 };
 enum TextureUnit : GLint { kAlbedoUnit = 0, kNormalUnit = 1, kShadowUnit = 2 };
-enum MaterialFlag : int { kHasAlbedo = 1, kHasNormalMap = 2, kUsesVertexColour = 4 };
+// The textures a material samples; each combination is its own lit shader variant.
+enum MaterialFeature : int { kHasAlbedo = 1, kHasNormalMap = 2 };
+constexpr int kMaterialFeatureSets = 4;
+constexpr GLuint kFrameBlockBinding = 0;
 
 struct GpuMesh {
     GLuint vao = 0;
@@ -41,6 +46,18 @@ struct GpuTexture {
     GLuint id = 0;
 };
 
+struct MaterialSlot {
+    RenderMaterial material;
+    std::uint32_t look = 0;  // shared by every material with the same contents
+};
+
+void setFaceCulling(const RenderMaterial& m) {
+    if (m.doubleSided)
+        glDisable(GL_CULL_FACE);
+    else
+        glEnable(GL_CULL_FACE);
+}
+
 glm::vec3 toLinear(const glm::vec3& srgb) { return glm::pow(glm::max(srgb, 0.0f), glm::vec3(2.2f)); }
 
 float maxScale(const glm::mat4& m) {
@@ -54,11 +71,24 @@ GLsizeiptr bytesOf(const std::vector<T>& v) {
     return static_cast<GLsizeiptr>(v.size() * sizeof(T));
 }
 
-// One draw per entry; the key orders opaque by material then mesh, transparent back to front.
+// One draw per entry; the key orders opaque by shader variant, look and mesh, transparent back
+// to front.
 struct DrawRef {
     std::uint64_t key;
     std::uint32_t item;
 };
+
+bool byKey(const DrawRef& a, const DrawRef& b) { return a.key < b.key; }
+
+// Depth-only passes need of the material only its culling, so they batch by mesh alone.
+std::uint64_t depthKey(const RenderMaterial& m, MeshId mesh) {
+    return static_cast<std::uint64_t>(m.doubleSided) << 32 | mesh.index;
+}
+
+enum class Pass { Shadow, Depth, Lit };
+
+// A depth pre-pass entry must hide at least this many pixels per triangle it sets up.
+constexpr float kPrepassPixelsPerTriangle = 64.0f;
 
 struct Instance {
     glm::mat4 model;
@@ -69,7 +99,7 @@ struct Instance {
 // become one instanced draw: llvmpipe pays dearly per draw call.
 struct Run {
     const GpuMesh* mesh;
-    const RenderMaterial* material;
+    const MaterialSlot* material;
     std::uint32_t first;
     std::uint32_t count;
 };
@@ -80,34 +110,30 @@ struct ParticleVertex {
     glm::vec4 colour;
 };
 
+// The shaders' Frame uniform block, std140.
+struct FrameBlock {
+    glm::mat4 shadowMatrix;
+    glm::vec4 sunDir, sunColour, ambSky, ambHorizon, ambGround, fogColour, fogParams;
+    glm::vec4 shadowSize, exposure;
+    std::array<glm::vec4, kMaxPointLights> pointPosRange, pointColour;
+};
+static_assert(sizeof(FrameBlock) == sizeof(glm::mat4) + (9 + 2 * kMaxPointLights) * sizeof(glm::vec4));
+
+// Per draw and per eye; the rest comes from the Frame block.
 struct LitUniforms {
-    GLint viewProj, shadowMatrix, uvTransform;
-    GLint baseColour, emission, specular, specPower, flags;
-    GLint sunDir, sunColour, ambSky, ambHorizon, ambGround;
-    GLint pointPosRange, pointColour, cameraPos;
-    GLint fogColour, fogParams, shadowTexel, exposure;
+    GLint viewProj, cameraPos, uvTransform;
+    GLint baseColour, emission, specular, specPower, useVertexColour;
 
     void fetch(const GlProgram& p) {
         viewProj = p.uniform("uViewProj");
-        shadowMatrix = p.uniform("uShadowMatrix");
+        cameraPos = p.uniform("uCameraPos");
         uvTransform = p.uniform("uUvTransform");
         baseColour = p.uniform("uBaseColour");
         emission = p.uniform("uEmission");
         specular = p.uniform("uSpecular");
         specPower = p.uniform("uSpecPower");
-        flags = p.uniform("uFlags");
-        sunDir = p.uniform("uSunDir");
-        sunColour = p.uniform("uSunColour");
-        ambSky = p.uniform("uAmbSky");
-        ambHorizon = p.uniform("uAmbHorizon");
-        ambGround = p.uniform("uAmbGround");
-        pointPosRange = p.uniform("uPointPosRange");
-        pointColour = p.uniform("uPointColour");
-        cameraPos = p.uniform("uCameraPos");
-        fogColour = p.uniform("uFogColour");
-        fogParams = p.uniform("uFogParams");
-        shadowTexel = p.uniform("uShadowTexel");
-        exposure = p.uniform("uExposure");
+        useVertexColour = p.uniform("uUseVertexColour");
+        glUniformBlockBinding(p.id(), glGetUniformBlockIndex(p.id(), "Frame"), kFrameBlockBinding);
         p.use();
         glUniform1i(p.uniform("uAlbedo"), kAlbedoUnit);
         glUniform1i(p.uniform("uNormalMap"), kNormalUnit);
@@ -149,10 +175,20 @@ struct SkyUniforms {
     }
 };
 
+// Stars and clouds are compiled in only where the sky has them, like the lit variants.
+enum SkyFeature : int { kSkyStars = 1, kSkyClouds = 2 };
+constexpr int kSkyVariants = 4;
+
+struct SkyVariant {
+    GlProgram program;
+    SkyUniforms u{};
+};
+
 struct Eye {
     glm::vec3 positionM;
     glm::mat4 viewProj;
     int viewportX, viewportWidth;
+    float focalPx;  // pixels per metre at one metre's distance
 };
 
 } // namespace
@@ -160,18 +196,24 @@ struct Eye {
 struct Renderer::Impl {
     HandlePool<GpuMesh, MeshTag> meshes;
     HandlePool<GpuTexture, TextureTag> textures;
-    HandlePool<RenderMaterial, MaterialTag> materials;
+    HandlePool<MaterialSlot, MaterialTag> materials;
+    MaterialLooks looks;
 
     std::string glslVersion;
-    std::array<std::unique_ptr<LitVariant>, (kMaxPointLights + 1) * kShadowKinds> litVariants;
-    LitVariant* activeLit = nullptr;
-    GlProgram depth, sky, particle, blur;
-    SkyUniforms skyU{};
-    GLint depthLightViewProj = -1, particleViewProj = -1;
+    std::array<std::unique_ptr<LitVariant>, (kMaxPointLights + 1) * kShadowKinds * kMaterialFeatureSets>
+        litVariants;
+    // This frame's light count and shadow filter, which pick the variants with the materials.
+    std::size_t framePointLights = 0;
+    int frameShadowKind = 0;
+    GLuint frameUbo = 0;
+    const LitVariant* boundLit = nullptr;
+    const Eye* eye = nullptr;
+    GlProgram depth, particle, blur;
+    std::array<std::unique_ptr<SkyVariant>, kSkyVariants> skyVariants;
+    GLint depthViewProj = -1, particleViewProj = -1;
     GLint blurTexel = -1, blurFocus = -1, blurNearFar = -1;
 
     GLuint fullscreenVao = 0, fullscreenVbo = 0;
-    GLuint whiteTexture = 0, flatNormalTexture = 0;
 
     GLuint shadowFbo = 0, shadowTexture = 0;
     int shadowResolution = 0;
@@ -187,15 +229,21 @@ struct Renderer::Impl {
     std::vector<ParticleVertex> particleVertices;
 
     std::vector<DrawRef> drawList;
+    std::vector<DrawRef> shadowList;  // casters by culling and mesh: the material does not matter
     GLuint instanceVbo = 0;
     std::size_t instanceCapacity = 0;
     std::vector<Instance> instances;
     std::vector<Run> runs;
+    std::vector<DrawRef> occluders;  // this eye's depth pre-pass, by culling and mesh
+    std::vector<Run> occluderRuns;
     RenderStats stats;
 
     ~Impl();
     bool init(const std::string& version, std::string& error);
-    LitVariant* litVariant(std::size_t pointLights, int shadow, std::string& error);
+    LitVariant* litVariant(std::size_t pointLights, int shadow, int features, std::string& error);
+    SkyVariant* skyVariant(int features, std::string& error);
+    const LitVariant& litFor(const RenderMaterial& m);
+    int featuresOf(const RenderMaterial& m) const;
     void uploadMesh(GpuMesh& gpu, const MeshData& mesh);
     void ensureShadowMap(const ShadowSettings& settings);
     void ensureSceneTarget(int width, int height);
@@ -206,8 +254,11 @@ struct Renderer::Impl {
     void drawSky(const RenderScene& scene, const Eye& eye);
     void drawParticles(const RenderScene& scene, const Eye& eye);
     void bindMaterial(const RenderMaterial& m);
-    void gatherRuns(const RenderScene& scene, const Frustum& frustum, bool shadowPass);
-    void drawRuns(bool shadowPass);
+    void gatherRuns(const RenderScene& scene, const std::vector<DrawRef>& list, const Frustum& frustum,
+                    Pass pass, std::vector<Run>& out);
+    bool coversItsCost(const glm::vec3& centreM, float radiusM, GLsizei triangles) const;
+    void uploadInstances();
+    void drawRuns(const std::vector<Run>& list, Pass pass);
     void drawFullscreen() const;
 };
 
@@ -218,44 +269,28 @@ Renderer::Impl::~Impl() {
         glDeleteBuffers(1, &m.ibo);
     });
     textures.forEach([](GpuTexture& t) { glDeleteTextures(1, &t.id); });
-    const GLuint ownTextures[] = {whiteTexture, flatNormalTexture, shadowTexture, sceneColour,
-                                  sceneDepth};
-    glDeleteTextures(5, ownTextures);
+    const GLuint ownTextures[] = {shadowTexture, sceneColour, sceneDepth};
+    glDeleteTextures(3, ownTextures);
     const GLuint fbos[] = {shadowFbo, sceneFbo};
     glDeleteFramebuffers(2, fbos);
     const GLuint vaos[] = {fullscreenVao, particleVao};
     glDeleteVertexArrays(2, vaos);
-    const GLuint buffers[] = {fullscreenVbo, particleVbo, particleIbo, instanceVbo};
-    glDeleteBuffers(4, buffers);
+    const GLuint buffers[] = {fullscreenVbo, particleVbo, particleIbo, instanceVbo, frameUbo};
+    glDeleteBuffers(5, buffers);
 }
-
-namespace {
-
-GLuint makeSolidTexture(std::uint8_t r, std::uint8_t g, std::uint8_t b) {
-    const std::uint8_t px[4] = {r, g, b, 255};
-    GLuint id = 0;
-    glGenTextures(1, &id);
-    glBindTexture(GL_TEXTURE_2D, id);
-    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, 1, 1, 0, GL_RGBA, GL_UNSIGNED_BYTE, px);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
-    return id;
-}
-
-} // namespace
 
 bool Renderer::Impl::init(const std::string& version, std::string& error) {
     glslVersion = version;
     // The simplest and the fullest variants up front, so a broken shader fails here.
-    if (!litVariant(0, 0, error) || !litVariant(kMaxPointLights, kShadowKinds - 1, error) ||
+    if (!litVariant(0, 0, 0, error) ||
+        !litVariant(kMaxPointLights, kShadowKinds - 1, kMaterialFeatureSets - 1, error) ||
         !depth.build(version, shaders::kDepthVertex, shaders::kDepthFragment, "depth", error) ||
-        !sky.build(version, shaders::kSkyVertex, shaders::kSkyFragment, "sky", error) ||
+        !skyVariant(kSkyVariants - 1, error) ||
         !particle.build(version, shaders::kParticleVertex, shaders::kParticleFragment,
                         "particle", error) ||
         !blur.build(version, shaders::kFullscreenVertex, shaders::kBlurFragment, "blur", error))
         return false;
-    skyU.fetch(sky);
-    depthLightViewProj = depth.uniform("uLightViewProj");
+    depthViewProj = depth.uniform("uViewProj");
     particleViewProj = particle.uniform("uViewProj");
     blur.use();
     glUniform1i(blur.uniform("uColour"), 0);
@@ -292,8 +327,7 @@ bool Renderer::Impl::init(const std::string& version, std::string& error) {
     glBindVertexArray(0);
 
     glGenBuffers(1, &instanceVbo);
-    whiteTexture = makeSolidTexture(255, 255, 255);
-    flatNormalTexture = makeSolidTexture(128, 128, 255);
+    glGenBuffers(1, &frameUbo);
 
     // Defaults for attributes a mesh leaves out; this is context state, not VAO state.
     glVertexAttrib3f(kNormal, 0.0f, 1.0f, 0.0f);
@@ -303,17 +337,38 @@ bool Renderer::Impl::init(const std::string& version, std::string& error) {
     return true;
 }
 
-LitVariant* Renderer::Impl::litVariant(std::size_t pointLights, int shadow, std::string& error) {
+LitVariant* Renderer::Impl::litVariant(std::size_t pointLights, int shadow, int features,
+                                       std::string& error) {
     std::unique_ptr<LitVariant>& slot =
-        litVariants[pointLights * kShadowKinds + static_cast<std::size_t>(shadow)];
+        litVariants[(pointLights * kShadowKinds + static_cast<std::size_t>(shadow)) * kMaterialFeatureSets +
+                    static_cast<std::size_t>(features)];
     if (slot)
         return slot.get();
     const int radius = std::max(shadow - 2, 0);
-    const std::string header = glslVersion + "\n#define POINT_LIGHTS " + std::to_string(pointLights) +
+    const std::string header = glslVersion + "\n#define MAX_POINT_LIGHTS " + std::to_string(kMaxPointLights) +
+                               "\n#define POINT_LIGHTS " + std::to_string(pointLights) +
                                "\n#define SHADOW_MODE " + std::to_string(std::min(shadow, 2)) +
-                               "\n#define SHADOW_RADIUS " + std::to_string(radius);
+                               "\n#define SHADOW_RADIUS " + std::to_string(radius) +
+                               "\n#define HAS_ALBEDO " + std::to_string(features & kHasAlbedo ? 1 : 0) +
+                               "\n#define HAS_NORMAL_MAP " + std::to_string(features & kHasNormalMap ? 1 : 0);
     auto variant = std::make_unique<LitVariant>();
-    if (!variant->program.build(header, shaders::kLitVertex, shaders::kLitFragment, "lit", error))
+    const std::string vertex = std::string(shaders::kLitFrameBlock) + shaders::kLitVertex;
+    const std::string fragment = std::string(shaders::kLitFrameBlock) + shaders::kLitFragment;
+    if (!variant->program.build(header, vertex.c_str(), fragment.c_str(), "lit", error))
+        return nullptr;
+    variant->u.fetch(variant->program);
+    slot = std::move(variant);
+    return slot.get();
+}
+
+SkyVariant* Renderer::Impl::skyVariant(int features, std::string& error) {
+    std::unique_ptr<SkyVariant>& slot = skyVariants[static_cast<std::size_t>(features)];
+    if (slot)
+        return slot.get();
+    const std::string header = glslVersion + "\n#define STARS " + std::to_string(features & kSkyStars ? 1 : 0) +
+                               "\n#define CLOUDS " + std::to_string(features & kSkyClouds ? 1 : 0);
+    auto variant = std::make_unique<SkyVariant>();
+    if (!variant->program.build(header, shaders::kSkyVertex, shaders::kSkyFragment, "sky", error))
         return nullptr;
     variant->u.fetch(variant->program);
     slot = std::move(variant);
@@ -477,75 +532,83 @@ void Renderer::Impl::renderShadows(const RenderScene& scene) {
     glClear(GL_DEPTH_BUFFER_BIT);
     glEnable(GL_POLYGON_OFFSET_FILL);
     glPolygonOffset(2.0f, 4.0f);
-    glDisable(GL_CULL_FACE);
+    // Casters cull back faces like the main pass: a closed mesh's front faces give its whole
+    // silhouette, and llvmpipe pays per triangle set up.
     depth.use();
-    glUniformMatrix4fv(depthLightViewProj, 1, GL_FALSE, glm::value_ptr(lightViewProj));
-    gatherRuns(scene, frustum, true);
-    drawRuns(true);
+    glUniformMatrix4fv(depthViewProj, 1, GL_FALSE, glm::value_ptr(lightViewProj));
+    instances.clear();
+    runs.clear();
+    gatherRuns(scene, shadowList, frustum, Pass::Shadow, runs);
+    uploadInstances();
+    drawRuns(runs, Pass::Shadow);
     glDisable(GL_POLYGON_OFFSET_FILL);
 }
 
 void Renderer::Impl::setFrameUniforms(const RenderScene& scene) {
-    const std::size_t count = std::min(scene.pointLights.size(), kMaxPointLights);
-    std::string error;
-    activeLit = litVariant(count, shadowKind(scene.shadows), error);
-    assert(activeLit && "the lit shader variants compile");
-    if (!activeLit) {
-        Log::error("lit shader: " + error);
-        activeLit = litVariant(0, 0, error);
-    }
-    const LitUniforms& litU = activeLit->u;
-    activeLit->program.use();
+    framePointLights = std::min(scene.pointLights.size(), kMaxPointLights);
+    frameShadowKind = shadowKind(scene.shadows);
+    FrameBlock block{};
+    block.shadowMatrix = shadowMatrix;
     const glm::vec3 toSun = glm::length(scene.sun.direction) > 1e-6f
                                 ? -glm::normalize(scene.sun.direction)
                                 : glm::vec3(0.0f, 1.0f, 0.0f);
-    glUniform3fv(litU.sunDir, 1, glm::value_ptr(toSun));
-    const glm::vec3 sun = toLinear(scene.sun.colour) * scene.sun.intensity;
-    glUniform3fv(litU.sunColour, 1, glm::value_ptr(sun));
+    block.sunDir = glm::vec4(toSun, 0.0f);
+    block.sunColour = glm::vec4(toLinear(scene.sun.colour) * scene.sun.intensity, 0.0f);
     const float ambient = scene.ambient.intensity;
-    glUniform3fv(litU.ambSky, 1, glm::value_ptr(toLinear(scene.ambient.skyColour) * ambient));
-    glUniform3fv(litU.ambHorizon, 1, glm::value_ptr(toLinear(scene.ambient.horizonColour) * ambient));
-    glUniform3fv(litU.ambGround, 1, glm::value_ptr(toLinear(scene.ambient.groundColour) * ambient));
-
-    std::array<glm::vec4, kMaxPointLights> posRange{};
-    std::array<glm::vec3, kMaxPointLights> colours{};
-    for (std::size_t i = 0; i < count; ++i) {
+    block.ambSky = glm::vec4(toLinear(scene.ambient.skyColour) * ambient, 0.0f);
+    block.ambHorizon = glm::vec4(toLinear(scene.ambient.horizonColour) * ambient, 0.0f);
+    block.ambGround = glm::vec4(toLinear(scene.ambient.groundColour) * ambient, 0.0f);
+    for (std::size_t i = 0; i < framePointLights; ++i) {
         const PointLight& light = scene.pointLights[i];
-        posRange[i] = glm::vec4(light.positionM, std::max(light.rangeM, 0.01f));
-        colours[i] = toLinear(light.colour) * light.intensity;
+        block.pointPosRange[i] = glm::vec4(light.positionM, 1.0f / std::max(light.rangeM, 0.01f));
+        block.pointColour[i] = glm::vec4(toLinear(light.colour) * light.intensity, 0.0f);
     }
-    if (count > 0) {
-        glUniform4fv(litU.pointPosRange, static_cast<GLsizei>(count), glm::value_ptr(posRange[0]));
-        glUniform3fv(litU.pointColour, static_cast<GLsizei>(count), glm::value_ptr(colours[0]));
-    }
-
     const Fog& fog = scene.fog;
     const float mode = !fog.enabled ? 0.0f : fog.mode == FogMode::ExponentialSquared ? 1.0f : 2.0f;
-    glUniform3fv(litU.fogColour, 1, glm::value_ptr(toLinear(fog.colour)));
-    glUniform4f(litU.fogParams, mode, fog.densityPerM, fog.startM, fog.endM);
-    glUniform1f(litU.shadowTexel, 1.0f / static_cast<float>(std::max(shadowResolution, 1)));
-    glUniformMatrix4fv(litU.shadowMatrix, 1, GL_FALSE, glm::value_ptr(shadowMatrix));
-    glUniform1f(litU.exposure, scene.exposure);
+    block.fogColour = glm::vec4(toLinear(fog.colour), 0.0f);
+    block.fogParams = glm::vec4(mode, fog.densityPerM, fog.startM, fog.endM);
+    const float size = static_cast<float>(std::max(shadowResolution, 1));
+    block.shadowSize = glm::vec4(size, 1.0f / size, 0.0f, 0.0f);
+    block.exposure = glm::vec4(scene.exposure);
+    glBindBuffer(GL_UNIFORM_BUFFER, frameUbo);
+    // A fresh store each frame, so the driver need not wait for last frame's draws.
+    glBufferData(GL_UNIFORM_BUFFER, sizeof block, &block, GL_STREAM_DRAW);
+    glBindBufferBase(GL_UNIFORM_BUFFER, kFrameBlockBinding, frameUbo);
     glActiveTexture(GL_TEXTURE0 + kShadowUnit);
     glBindTexture(GL_TEXTURE_2D, shadowTexture);
 }
 
+int Renderer::Impl::featuresOf(const RenderMaterial& m) const {
+    return (textures.get(m.albedo) ? kHasAlbedo : 0) | (textures.get(m.normalMap) ? kHasNormalMap : 0);
+}
+
+const LitVariant& Renderer::Impl::litFor(const RenderMaterial& m) {
+    std::string error;
+    if (const LitVariant* lit = litVariant(framePointLights, frameShadowKind, featuresOf(m), error))
+        return *lit;
+    assert(false && "the lit shader variants compile");
+    Log::error("lit shader: " + error);
+    return *litVariant(0, 0, 0, error);  // built and checked at start
+}
+
 void Renderer::Impl::bindMaterial(const RenderMaterial& m) {
-    const LitUniforms& litU = activeLit->u;
-    const GpuTexture* albedo = textures.get(m.albedo);
-    const GpuTexture* normal = textures.get(m.normalMap);
-    int flags = 0;
-    if (albedo)
-        flags |= kHasAlbedo;
-    if (normal)
-        flags |= kHasNormalMap;
-    if (m.useVertexColour)
-        flags |= kUsesVertexColour;
-    glActiveTexture(GL_TEXTURE0 + kAlbedoUnit);
-    glBindTexture(GL_TEXTURE_2D, albedo ? albedo->id : whiteTexture);
-    glActiveTexture(GL_TEXTURE0 + kNormalUnit);
-    glBindTexture(GL_TEXTURE_2D, normal ? normal->id : flatNormalTexture);
-    glUniform1i(litU.flags, flags);
+    const LitVariant& lit = litFor(m);
+    const LitUniforms& litU = lit.u;
+    if (&lit != boundLit) {
+        lit.program.use();
+        glUniformMatrix4fv(litU.viewProj, 1, GL_FALSE, glm::value_ptr(eye->viewProj));
+        glUniform3fv(litU.cameraPos, 1, glm::value_ptr(eye->positionM));
+        boundLit = &lit;
+    }
+    if (const GpuTexture* albedo = textures.get(m.albedo)) {
+        glActiveTexture(GL_TEXTURE0 + kAlbedoUnit);
+        glBindTexture(GL_TEXTURE_2D, albedo->id);
+    }
+    if (const GpuTexture* normal = textures.get(m.normalMap)) {
+        glActiveTexture(GL_TEXTURE0 + kNormalUnit);
+        glBindTexture(GL_TEXTURE_2D, normal->id);
+    }
+    glUniform1i(litU.useVertexColour, m.useVertexColour ? 1 : 0);
     const glm::vec3 base = toLinear(glm::vec3(m.baseColour));
     glUniform4f(litU.baseColour, base.r, base.g, base.b, m.baseColour.a);
     const glm::vec3 emission = toLinear(m.emission) * m.emissionIntensity;
@@ -556,10 +619,7 @@ void Renderer::Impl::bindMaterial(const RenderMaterial& m) {
     glUniform3fv(litU.specular, 1, glm::value_ptr(specular));
     glUniform1f(litU.specPower, std::exp2(1.0f + 10.0f * smooth));
     glUniform4f(litU.uvTransform, m.uvScale.x, m.uvScale.y, m.uvOffset.x, m.uvOffset.y);
-    if (m.doubleSided)
-        glDisable(GL_CULL_FACE);
-    else
-        glEnable(GL_CULL_FACE);
+    setFaceCulling(m);
     if (m.transparent) {
         glEnable(GL_BLEND);
         glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
@@ -570,50 +630,78 @@ void Renderer::Impl::bindMaterial(const RenderMaterial& m) {
     }
 }
 
-void Renderer::Impl::drawItems(const RenderScene& scene, const Eye& eye) {
-    const Frustum frustum = Frustum::fromViewProjection(eye.viewProj);
-    const LitUniforms& litU = activeLit->u;
-    activeLit->program.use();
-    glUniformMatrix4fv(litU.viewProj, 1, GL_FALSE, glm::value_ptr(eye.viewProj));
-    glUniform3fv(litU.cameraPos, 1, glm::value_ptr(eye.positionM));
-    gatherRuns(scene, frustum, false);
-    drawRuns(false);
+void Renderer::Impl::drawItems(const RenderScene& scene, const Eye& current) {
+    const Frustum frustum = Frustum::fromViewProjection(current.viewProj);
+    eye = &current;
+    boundLit = nullptr;  // the sky and particle programs ran since
+    instances.clear();
+    runs.clear();
+    occluders.clear();
+    occluderRuns.clear();
+    gatherRuns(scene, drawList, frustum, Pass::Lit, runs);
+    std::sort(occluders.begin(), occluders.end(), byKey);
+    gatherRuns(scene, occluders, frustum, Pass::Depth, occluderRuns);
+    uploadInstances();
+    // Depth first from the pieces that hide much for few triangles, so that the costly lit
+    // shader runs about once per pixel: llvmpipe cannot reorder, and it skips a hidden block.
+    depth.use();
+    glUniformMatrix4fv(depthViewProj, 1, GL_FALSE, glm::value_ptr(current.viewProj));
+    glColorMask(GL_FALSE, GL_FALSE, GL_FALSE, GL_FALSE);
+    drawRuns(occluderRuns, Pass::Depth);
+    glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
+    glDepthFunc(GL_LEQUAL);
+    drawRuns(runs, Pass::Lit);
+    glDepthFunc(GL_LESS);
     glDisable(GL_BLEND);
     glDepthMask(GL_TRUE);
     glEnable(GL_CULL_FACE);
 }
 
-void Renderer::Impl::gatherRuns(const RenderScene& scene, const Frustum& frustum, bool shadowPass) {
-    instances.clear();
-    runs.clear();
-    for (const DrawRef& ref : drawList) {
+// Appends the items of `list` that `frustum` sees to `out`, as runs that each make one
+// instanced draw. The lit pass also picks the occluders of the depth pre-pass on the way.
+void Renderer::Impl::gatherRuns(const RenderScene& scene, const std::vector<DrawRef>& list,
+                                const Frustum& frustum, Pass pass, std::vector<Run>& out) {
+    for (const DrawRef& ref : list) {
         const DrawItem& item = scene.items[ref.item];
-        const RenderMaterial* material = materials.get(item.material);
+        const MaterialSlot* material = materials.get(item.material);
         const GpuMesh* mesh = meshes.get(item.mesh);
         if (!material || !mesh || mesh->indexCount == 0)
             continue;
-        if (shadowPass && (!item.castsShadow || material->transparent))
-            continue;
         const glm::vec3 centre = glm::vec3(item.model * glm::vec4(mesh->bounds.centre(), 1.0f));
-        if (!frustum.intersectsSphere(centre, mesh->bounds.radius() * maxScale(item.model))) {
-            if (!shadowPass)
+        const float radius = mesh->bounds.radius() * maxScale(item.model);
+        if (!frustum.intersectsSphere(centre, radius)) {
+            if (pass == Pass::Lit)
                 ++stats.itemsCulled;
             continue;
         }
+        if (pass == Pass::Lit && !material->material.transparent &&
+            coversItsCost(centre, radius, mesh->indexCount / 3))
+            occluders.push_back({depthKey(material->material, item.mesh), ref.item});
         const auto index = static_cast<std::uint32_t>(instances.size());
         instances.push_back({item.model, glm::transpose(glm::inverse(glm::mat3(item.model)))});
-        Run* last = runs.empty() ? nullptr : &runs.back();
-        const bool merges = last && last->mesh == mesh && !material->transparent &&
-                            (shadowPass || last->material == material);
+        Run* last = out.empty() ? nullptr : &out.back();
+        const bool merges = last && last->mesh == mesh && !material->material.transparent &&
+                            (pass == Pass::Lit ? last->material->look == material->look
+                                               : last->material->material.doubleSided ==
+                                                     material->material.doubleSided);
         if (merges)
             ++last->count;
         else
-            runs.push_back({mesh, material, index, 1});
-        if (shadowPass)
+            out.push_back({mesh, material, index, 1});
+        if (pass == Pass::Shadow)
             ++stats.shadowCasters;
-        else
+        else if (pass == Pass::Lit)
             ++stats.itemsDrawn;
     }
+}
+
+bool Renderer::Impl::coversItsCost(const glm::vec3& centreM, float radiusM, GLsizei triangles) const {
+    const float distanceM = std::max(glm::length(centreM - eye->positionM) - radiusM, 0.01f);
+    const float radiusPx = radiusM * eye->focalPx / distanceM;
+    return glm::pi<float>() * radiusPx * radiusPx >= kPrepassPixelsPerTriangle * static_cast<float>(triangles);
+}
+
+void Renderer::Impl::uploadInstances() {
     if (instances.empty())
         return;
     glBindBuffer(GL_ARRAY_BUFFER, instanceVbo);
@@ -624,13 +712,16 @@ void Renderer::Impl::gatherRuns(const RenderScene& scene, const Frustum& frustum
     glBufferSubData(GL_ARRAY_BUFFER, 0, bytesOf(instances), instances.data());
 }
 
-void Renderer::Impl::drawRuns(bool shadowPass) {
-    const RenderMaterial* bound = nullptr;
+void Renderer::Impl::drawRuns(const std::vector<Run>& list, Pass pass) {
+    const MaterialSlot* bound = nullptr;
     const auto stride = static_cast<GLsizei>(sizeof(Instance));
     glBindBuffer(GL_ARRAY_BUFFER, instanceVbo);
-    for (const Run& run : runs) {
-        if (!shadowPass && run.material != bound) {
-            bindMaterial(*run.material);
+    for (const Run& run : list) {
+        if (!bound || run.material->look != bound->look) {
+            if (pass == Pass::Lit)
+                bindMaterial(run.material->material);
+            else
+                setFaceCulling(run.material->material);
             bound = run.material;
         }
         glBindVertexArray(run.mesh->vao);
@@ -645,12 +736,22 @@ void Renderer::Impl::drawRuns(bool shadowPass) {
         glDrawElementsInstanced(GL_TRIANGLES, run.mesh->indexCount, GL_UNSIGNED_INT, nullptr,
                                 static_cast<GLsizei>(run.count));
         ++stats.drawCalls;
+        stats.triangles += run.mesh->indexCount / 3 * static_cast<int>(run.count);
     }
 }
 
 void Renderer::Impl::drawSky(const RenderScene& scene, const Eye& eye) {
     const SkySettings& s = scene.sky;
-    sky.use();
+    const int features = (s.starDensity > 0.0f ? kSkyStars : 0) | (s.cloudCover > 0.0f ? kSkyClouds : 0);
+    std::string error;
+    const SkyVariant* variant = skyVariant(features, error);
+    if (!variant) {
+        assert(false && "the sky shader variants compile");
+        Log::error("sky shader: " + error);
+        variant = skyVariant(kSkyVariants - 1, error);  // built and checked at start
+    }
+    const SkyUniforms& skyU = variant->u;
+    variant->program.use();
     const glm::mat4 inverse = glm::inverse(eye.viewProj);
     glUniformMatrix4fv(skyU.invViewProj, 1, GL_FALSE, glm::value_ptr(inverse));
     glUniform3fv(skyU.cameraPos, 1, glm::value_ptr(eye.positionM));
@@ -852,22 +953,34 @@ void Renderer::destroyTexture(TextureId id) {
 }
 
 MaterialId Renderer::createMaterial(const RenderMaterial& material) {
-    return impl_->materials.add(material);
+    return impl_->materials.add({material, impl_->looks.acquire(material)});
 }
 
 bool Renderer::updateMaterial(MaterialId id, const RenderMaterial& material) {
-    RenderMaterial* existing = impl_->materials.get(id);
-    if (!existing) {
+    MaterialSlot* slot = impl_->materials.get(id);
+    if (!slot) {
         Log::warning("updateMaterial: the material was destroyed; create a new one");
         return false;
     }
-    *existing = material;
+    if (slot->material == material)
+        return true;
+    const std::uint32_t look = impl_->looks.acquire(material);
+    impl_->looks.release(slot->look);
+    *slot = {material, look};
     return true;
 }
 
-void Renderer::destroyMaterial(MaterialId id) { impl_->materials.remove(id); }
+void Renderer::destroyMaterial(MaterialId id) {
+    if (const MaterialSlot* slot = impl_->materials.get(id)) {
+        impl_->looks.release(slot->look);
+        impl_->materials.remove(id);
+    }
+}
 
-const RenderMaterial* Renderer::material(MaterialId id) const { return impl_->materials.get(id); }
+const RenderMaterial* Renderer::material(MaterialId id) const {
+    const MaterialSlot* slot = impl_->materials.get(id);
+    return slot ? &slot->material : nullptr;
+}
 
 const RenderStats& Renderer::stats() const { return impl_->stats; }
 
@@ -878,25 +991,30 @@ void Renderer::render(const RenderScene& scene, int widthPx, int heightPx) {
         return;
 
     r.drawList.clear();
+    r.shadowList.clear();
     const glm::vec3 eyeCentre = scene.camera.positionM;
     for (std::uint32_t i = 0; i < scene.items.size(); ++i) {
         const DrawItem& item = scene.items[i];
-        const RenderMaterial* material = r.materials.get(item.material);
-        if (!material)
+        const MaterialSlot* slot = r.materials.get(item.material);
+        if (!slot)
             continue;
+        const RenderMaterial& material = slot->material;
+        if (item.castsShadow && !material.transparent)
+            r.shadowList.push_back({depthKey(material, item.mesh), i});
         std::uint64_t key;
-        if (material->transparent) {
+        if (material.transparent) {
             const float distance = glm::length(glm::vec3(item.model[3]) - eyeCentre);
             const auto farFirst = static_cast<std::uint64_t>(
                 0xffffffu - std::min(static_cast<std::uint32_t>(distance * 256.0f), 0xffffffu));
             key = (1ull << 63) | farFirst;
         } else {
-            key = (static_cast<std::uint64_t>(item.material.index) << 32) | item.mesh.index;
+            key = static_cast<std::uint64_t>(r.featuresOf(material)) << 61 |
+                  static_cast<std::uint64_t>(slot->look) << 32 | item.mesh.index;
         }
         r.drawList.push_back({key, i});
     }
-    std::sort(r.drawList.begin(), r.drawList.end(),
-              [](const DrawRef& a, const DrawRef& b) { return a.key < b.key; });
+    std::sort(r.drawList.begin(), r.drawList.end(), byKey);
+    std::sort(r.shadowList.begin(), r.shadowList.end(), byKey);
 
     glDisable(GL_SCISSOR_TEST);
     glDisable(GL_BLEND);
@@ -930,8 +1048,10 @@ void Renderer::render(const RenderScene& scene, int widthPx, int heightPx) {
         const float shift = eyes == 1 ? 0.0f : (e == 0 ? -0.5f : 0.5f) * scene.stereo.eyeSeparationM;
         Camera eyeCamera = camera;
         eyeCamera.positionM += camera.right() * shift;
+        const float focalPx = static_cast<float>(heightPx) * 0.5f /
+                              std::tan(glm::radians(std::max(eyeCamera.fovYDegrees, 1.0f)) * 0.5f);
         const Eye eye{eyeCamera.positionM, eyeCamera.projection(aspect) * eyeCamera.view(),
-                      e * eyeWidth, eyeWidth};
+                      e * eyeWidth, eyeWidth, focalPx};
         glViewport(eye.viewportX, 0, eye.viewportWidth, heightPx);
         r.drawEye(scene, eye);
     }

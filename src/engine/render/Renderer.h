@@ -19,6 +19,7 @@ struct RendererResult;
 
 struct RenderStats {
     int drawCalls = 0;
+    int triangles = 0;  // of meshes, over every pass
     int itemsDrawn = 0;
     int itemsCulled = 0;
     int shadowCasters = 0;

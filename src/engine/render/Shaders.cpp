@@ -2,6 +2,25 @@
 
 namespace cf::shaders {
 
+// What every lit variant reads alike, uploaded once per frame. std140: vec3s are padded to
+// vec4s, so everything is a vec4 or a mat4.
+const char* const kLitFrameBlock = R"(
+layout(std140) uniform Frame {
+    mat4 uShadowMatrix;
+    vec4 uSunDir;         // towards the sun
+    vec4 uSunColour;
+    vec4 uAmbSky;
+    vec4 uAmbHorizon;
+    vec4 uAmbGround;
+    vec4 uFogColour;
+    vec4 uFogParams;      // mode (0 off, 1 exp2, 2 linear), density, start, end
+    vec4 uShadowSize;     // texels along a side, its inverse
+    vec4 uExposure;
+    vec4 uPointPosRange[MAX_POINT_LIGHTS]; // xyz position, w 1 / range
+    vec4 uPointColour[MAX_POINT_LIGHTS];
+};
+)";
+
 const char* const kLitVertex = R"(
 layout(location = 0) in vec3 aPosition;
 layout(location = 1) in vec3 aNormal;
@@ -17,7 +36,6 @@ layout(location = 12) in vec3 aNormal0;
 layout(location = 13) in vec3 aNormal1;
 layout(location = 14) in vec3 aNormal2;
 uniform mat4 uViewProj;
-uniform mat4 uShadowMatrix;
 uniform vec4 uUvTransform;
 out vec3 vWorldPos;
 out vec3 vNormal;
@@ -25,6 +43,7 @@ out vec4 vTangent;
 out vec4 vColour;
 out vec2 vUv;
 out vec3 vShadowPos;
+invariant gl_Position;
 void main() {
     mat4 model = mat4(aModel0, aModel1, aModel2, aModel3);
     vec4 world = model * vec4(aPosition, 1.0);
@@ -38,8 +57,10 @@ void main() {
 }
 )";
 
-// Built once per light count and shadow filter (POINT_LIGHTS, SHADOW_MODE, SHADOW_RADIUS
-// defined ahead of it): llvmpipe runs loops with a uniform trip count far slower.
+// Built once per light count, shadow filter and material textures (POINT_LIGHTS, SHADOW_MODE,
+// SHADOW_RADIUS, HAS_ALBEDO, HAS_NORMAL_MAP defined ahead of it): llvmpipe runs both sides of
+// every branch and loops with a uniform trip count far slower, so whatever a draw does not
+// need is compiled out rather than skipped.
 const char* const kLitFragment = R"(
 in vec3 vWorldPos;
 in vec3 vNormal;
@@ -52,27 +73,16 @@ uniform vec4 uBaseColour;
 uniform vec3 uEmission;
 uniform vec3 uSpecular;
 uniform float uSpecPower;
-uniform int uFlags;
+uniform bool uUseVertexColour;
+uniform vec3 uCameraPos;
 uniform sampler2D uAlbedo;
 uniform sampler2D uNormalMap;
 uniform sampler2DShadow uShadowMap;
-uniform vec3 uSunDir;
-uniform vec3 uSunColour;
-uniform vec3 uAmbSky;
-uniform vec3 uAmbHorizon;
-uniform vec3 uAmbGround;
-#if POINT_LIGHTS > 0
-uniform vec4 uPointPosRange[POINT_LIGHTS];
-uniform vec3 uPointColour[POINT_LIGHTS];
-#endif
-uniform vec3 uCameraPos;
-uniform vec3 uFogColour;
-uniform vec4 uFogParams;
-uniform float uShadowTexel;
-uniform float uExposure;
 
-// SHADOW_MODE 0 off, 1 one hard tap, 2 a (2 r + 1)^2 filtered grid with r = SHADOW_RADIUS;
-// compile-time so llvmpipe unrolls it.
+// SHADOW_MODE 0 off, 1 one hard tap, 2 the mean of a (2 r + 1)^2 grid of bilinear taps with
+// r = SHADOW_RADIUS. Neighbouring taps of that grid share texels, so the grid is summed as
+// (r + 1)^2 bilinear taps, each placed between two texel pairs and weighted so that every
+// texel keeps its weight: the same filter for less than half the taps.
 float sunShadow() {
 #if SHADOW_MODE == 0
     return 1.0;
@@ -83,10 +93,22 @@ float sunShadow() {
 #if SHADOW_MODE == 1
     return texture(uShadowMap, p);
 #else
+    vec2 texel = p.xy * uShadowSize.x - 0.5;
+    vec2 base = floor(texel);
+    vec2 f = texel - base;
+    // Per axis the grid weighs texels base - r .. base + r + 1 as 1 - f, 1, ..., 1, f.
+    vec2 weight[SHADOW_RADIUS + 1];
+    vec2 at[SHADOW_RADIUS + 1];
+    for (int k = 0; k <= SHADOW_RADIUS; ++k) {
+        vec2 first = k == 0 ? 1.0 - f : vec2(1.0);
+        vec2 second = k == SHADOW_RADIUS ? f : vec2(1.0);
+        weight[k] = first + second;
+        at[k] = (base + float(2 * k - SHADOW_RADIUS) + 0.5 + second / weight[k]) * uShadowSize.y;
+    }
     float sum = 0.0;
-    for (int y = -SHADOW_RADIUS; y <= SHADOW_RADIUS; ++y)
-        for (int x = -SHADOW_RADIUS; x <= SHADOW_RADIUS; ++x)
-            sum += texture(uShadowMap, p + vec3(vec2(x, y) * uShadowTexel, 0.0));
+    for (int y = 0; y <= SHADOW_RADIUS; ++y)
+        for (int x = 0; x <= SHADOW_RADIUS; ++x)
+            sum += weight[x].x * weight[y].y * texture(uShadowMap, vec3(at[x].x, at[y].y, p.z));
     return sum / float((2 * SHADOW_RADIUS + 1) * (2 * SHADOW_RADIUS + 1));
 #endif
 #endif
@@ -103,42 +125,44 @@ float fogKeep(float dist) {
 
 void main() {
     vec4 base = uBaseColour;
-    if ((uFlags & 1) != 0) base *= texture(uAlbedo, vUv);
-    if ((uFlags & 4) != 0) base *= vColour;
+#if HAS_ALBEDO
+    base *= texture(uAlbedo, vUv);
+#endif
+    if (uUseVertexColour) base *= vColour;
     vec3 n = normalize(vNormal);
     if (!gl_FrontFacing) n = -n;
-    if ((uFlags & 2) != 0) {
-        vec3 t = normalize(vTangent.xyz - n * dot(n, vTangent.xyz));
-        vec3 b = cross(t, n) * vTangent.w;
-        vec3 m = texture(uNormalMap, vUv).xyz * 2.0 - 1.0;
-        n = normalize(t * m.x + b * m.y + n * m.z);
-    }
+#if HAS_NORMAL_MAP
+    vec3 t = normalize(vTangent.xyz - n * dot(n, vTangent.xyz));
+    vec3 b = cross(t, n) * vTangent.w;
+    vec3 m = texture(uNormalMap, vUv).xyz * 2.0 - 1.0;
+    n = normalize(t * m.x + b * m.y + n * m.z);
+#endif
     vec3 toEye = uCameraPos - vWorldPos;
     float dist = length(toEye);
     vec3 v = toEye / max(dist, 0.0001);
-    vec3 diffuse = n.y >= 0.0 ? mix(uAmbHorizon, uAmbSky, n.y) : mix(uAmbHorizon, uAmbGround, -n.y);
+    vec3 diffuse = n.y >= 0.0 ? mix(uAmbHorizon.rgb, uAmbSky.rgb, n.y) : mix(uAmbHorizon.rgb, uAmbGround.rgb, -n.y);
     vec3 specular = vec3(0.0);
-    float ndl = dot(n, uSunDir);
+    float ndl = dot(n, uSunDir.xyz);
     if (ndl > 0.0) {
         float lit = sunShadow() * ndl;
-        diffuse += uSunColour * lit;
-        specular += uSunColour * (lit * pow(max(dot(n, normalize(uSunDir + v)), 0.0), uSpecPower));
+        diffuse += uSunColour.rgb * lit;
+        specular += uSunColour.rgb * (lit * pow(max(dot(n, normalize(uSunDir.xyz + v)), 0.0), uSpecPower));
     }
 #if POINT_LIGHTS > 0
+    // Out of range the falloff is zero; a branch to skip the light would save nothing.
     for (int i = 0; i < POINT_LIGHTS; ++i) {
         vec3 d = uPointPosRange[i].xyz - vWorldPos;
-        float range = uPointPosRange[i].w;
-        float len = length(d);
-        if (len >= range) continue;
-        vec3 l = d / max(len, 0.0001);
-        float fall = 1.0 - len / range;
+        float len2 = max(dot(d, d), 1e-8);
+        float invLen = inversesqrt(len2);
+        float fall = max(1.0 - len2 * invLen * uPointPosRange[i].w, 0.0);
+        vec3 l = d * invLen;
         float nl = max(dot(n, l), 0.0) * fall * fall;
-        diffuse += uPointColour[i] * nl;
-        specular += uPointColour[i] * (nl * pow(max(dot(n, normalize(l + v)), 0.0), uSpecPower));
+        diffuse += uPointColour[i].rgb * nl;
+        specular += uPointColour[i].rgb * (nl * pow(max(dot(n, normalize(l + v)), 0.0), uSpecPower));
     }
 #endif
-    vec3 colour = (base.rgb * diffuse + uSpecular * specular) * uExposure + uEmission;
-    colour = mix(uFogColour, colour, fogKeep(dist));
+    vec3 colour = (base.rgb * diffuse + uSpecular * specular) * uExposure.x + uEmission;
+    colour = mix(uFogColour.rgb, colour, fogKeep(dist));
     fragColour = vec4(pow(clamp(colour, 0.0, 1.0), vec3(1.0 / 2.2)), base.a);
 }
 )";
@@ -149,9 +173,13 @@ layout(location = 8) in vec4 aModel0;
 layout(location = 9) in vec4 aModel1;
 layout(location = 10) in vec4 aModel2;
 layout(location = 11) in vec4 aModel3;
-uniform mat4 uLightViewProj;
+uniform mat4 uViewProj;
+// The lit pass tests against this pass's depth with LEQUAL, so both compute the position alike.
+invariant gl_Position;
 void main() {
-    gl_Position = uLightViewProj * (mat4(aModel0, aModel1, aModel2, aModel3) * vec4(aPosition, 1.0));
+    mat4 model = mat4(aModel0, aModel1, aModel2, aModel3);
+    vec4 world = model * vec4(aPosition, 1.0);
+    gl_Position = uViewProj * world;
 }
 )";
 
@@ -172,6 +200,7 @@ void main() {
 }
 )";
 
+// STARS and CLOUDS are defined ahead of it, 0 or 1.
 const char* const kSkyFragment = R"(
 in vec3 vDir;
 out vec4 fragColour;
@@ -200,19 +229,23 @@ void main() {
     vec3 c = h >= 0.0 ? mix(uHorizon, uZenith, sqrt(h)) : mix(uHorizon, uGround, sqrt(min(-h * 6.0, 1.0)));
     float toSun = dot(d, uSunDir);
     c += uSunColour * (uSunParams.y * pow(max(toSun, 0.0), 12.0));
-    if (uSunParams.z > 0.0 && h > 0.0) {
+#if STARS
+    if (h > 0.0) {
         vec2 cell = vec2(atan(d.z, d.x) * 260.0, h * 260.0);
         vec2 id = floor(cell);
         float star = hash(id);
         float spot = 1.0 - smoothstep(0.05, 0.25, length(fract(cell) - 0.5));
         c += vec3(step(1.0 - 0.04 * uSunParams.z, star) * spot * smoothstep(0.0, 0.2, h));
     }
-    if (uSunParams.w > 0.0 && h > 0.0) {
+#endif
+#if CLOUDS
+    if (h > 0.0) {
         vec2 p = d.xz / (h + 0.15) * 2.0;
         float n = noise(p) * 0.5 + noise(p * 2.1) * 0.3 + noise(p * 4.3) * 0.2;
         float cover = smoothstep(1.0 - uSunParams.w, 1.2 - uSunParams.w * 0.7, n);
         c = mix(c, uCloudColour, cover * smoothstep(0.0, 0.12, h) * 0.9);
     }
+#endif
     float disc = smoothstep(uSunParams.x - 0.00015, uSunParams.x + 0.00015, toSun);
     c = mix(c, uSunColour * 1.5, disc * smoothstep(-0.01, 0.01, h));
     c = mix(c, uFogColour, uFogAmount * (1.0 - smoothstep(0.0, 0.35, h)));

@@ -3,6 +3,8 @@
 namespace cf::shaders {
 
 // GLSL bodies without the version line; GlProgram adds it for the running context.
+// Both lit stages start with the frame block.
+extern const char* const kLitFrameBlock;
 extern const char* const kLitVertex;
 extern const char* const kLitFragment;
 extern const char* const kDepthVertex;

@@ -91,12 +91,25 @@ ImFont* fontFor(Window& window, bool bold, float pixels) {
     return window.font(bold ? FontWeight::Bold : FontWeight::Regular, static_cast<FontSize>(size));
 }
 
+// A line wider than its rectangle shrinks to fit instead of spilling over its neighbours (a
+// long stadium name between two arrows), though not below this share of its size.
+constexpr float kSmallestFit = 0.6f;
+
 void drawText(ImDrawList& dl, Window& window, const Text& t, const UiRect& r, float scale) {
     if (t.text.empty()) return;
-    const float px = t.fontSize * scale;
-    ImFont* font = fontFor(window, t.bold, px);
-    if (!font) font = ImGui::GetFont();
-    const ImVec2 size = font->CalcTextSizeA(px, FLT_MAX, 0, t.text.c_str());
+    float px = t.fontSize * scale;
+    const auto measure = [&](ImFont*& font) {
+        font = fontFor(window, t.bold, px);
+        if (!font) font = ImGui::GetFont();
+        return font->CalcTextSizeA(px, FLT_MAX, 0, t.text.c_str());
+    };
+    ImFont* font = nullptr;
+    ImVec2 size = measure(font);
+    const float width = r.max.x - r.min.x;
+    if (size.x > width && width > 0) {
+        px *= std::max(width / size.x, kSmallestFit);
+        size = measure(font);
+    }
     float x = r.min.x;
     if (t.align == TextAlign::Center) x = (r.min.x + r.max.x - size.x) * 0.5f;
     else if (t.align == TextAlign::Right) x = r.max.x - size.x;

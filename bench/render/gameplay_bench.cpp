@@ -1,0 +1,189 @@
+// Frame cost of the real gameplay scene at night (stadium floor, stands, lit lamps, the
+// player's truck at the start gate) at each graphics quality, at 1280x720; needs a display:
+//   xvfb-run -a -s "-screen 0 1280x720x24" build/bench/render/gameplay_bench
+//       [--frames N] [--quality Q] [--screenshot FILE]
+// Prints per quality (all five, or only Q) the median of N frames (300 by default) for the
+// whole frame (game logic, physics, 3-D scene, UI, swap) and for the 3-D scene alone, and
+// the frame rate the median frame allows. The screenshot is the last frame measured, to
+// check what was measured.
+#include "engine/core/Assets.h"
+#include "engine/core/Log.h"
+#include "engine/core/Scene.h"
+#include "engine/platform/Window.h"
+#include "engine/render/Renderer.h"
+#include "engine/render/Screenshot.h"
+#include "engine/scene/Engine.h"
+#include "engine/scene/EngineComponents.h"
+#include "engine/scene/RenderSystem.h"
+#include "engine/ui/UiDrawer.h"
+#include "flow/GameComponents.h"
+#include "flow/GameManager.h"
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <unistd.h>
+#include <vector>
+
+namespace cf {
+namespace {
+
+constexpr int kWidthPx = 1280, kHeightPx = 720;
+constexpr float kFrameS = 1.0f / 60.0f; // the game advances this much per frame, as headless runs do
+constexpr int kNight = 3;
+constexpr int kSettleFrames = 420; // past the stadium intro and the countdown
+
+using Clock = std::chrono::steady_clock;
+
+double msSince(Clock::time_point start) {
+    return std::chrono::duration<double, std::milli>(Clock::now() - start).count();
+}
+
+double median(std::vector<double> v) {
+    std::nth_element(v.begin(), v.begin() + static_cast<long>(v.size() / 2), v.end());
+    return v[v.size() / 2];
+}
+
+// Presents each frame as the windowed game does and times the 3-D part.
+class Presenter : public EngineSystem {
+public:
+    Presenter(Window& window, Renderer& renderer, Input& input)
+        : window_(window), input_(input), render_(renderer), ui_(window) {}
+
+    void present(Scene& scene) override {
+        const auto start = Clock::now();
+        render_.render(scene, kWidthPx, kHeightPx, kFrameS);
+        sceneMs = msSince(start);
+        window_.beginUiFrame();
+        ui_.draw(scene, input_);
+        window_.endUiFrame();
+        if (!screenshotPath.empty()) {
+            const std::string error = saveScreenshot(screenshotPath, kWidthPx, kHeightPx);
+            if (!error.empty()) std::fprintf(stderr, "gameplay_bench: %s\n", error.c_str());
+            screenshotPath.clear();
+        }
+        window_.swap();
+    }
+    void sceneActivated(Scene&) override { render_.forgetScene(); }
+
+    RenderSystem& renderSystem() { return render_; }
+    double sceneMs = 0;
+    std::string screenshotPath; // saved with the next frame
+
+private:
+    Window& window_;
+    Input& input_;
+    RenderSystem render_;
+    UiDrawer ui_;
+};
+
+// The run's preferences and saves go to a fresh folder, gone afterwards whatever happens.
+struct ScratchDataDir {
+    std::filesystem::path path = std::filesystem::temp_directory_path() /
+                                 ("crushfield-gameplay-bench-" + std::to_string(::getpid()));
+    ScratchDataDir() { std::filesystem::create_directories(path); }
+    ~ScratchDataDir() { std::filesystem::remove_all(path); }
+};
+
+struct BenchOptions {
+    int frames = 300;
+    int firstQuality = 0, lastQuality = 4;
+    std::string screenshot;
+};
+
+int run(const BenchOptions& options) {
+    WindowResult opened = Window::create({"gameplay bench", kWidthPx, kHeightPx, false, false});
+    if (!opened.window) {
+        std::fprintf(stderr, "gameplay_bench: %s\n", opened.error.c_str());
+        return 1;
+    }
+    RendererResult created = Renderer::create(opened.window->glslVersion());
+    if (!created.renderer) {
+        std::fprintf(stderr, "gameplay_bench: renderer: %s\n", created.error.c_str());
+        return 1;
+    }
+    const ScratchDataDir dataDir;
+    Log::setQuiet(true);
+    EngineConfig config;
+    config.assetsDir = std::filesystem::path(CRUSHFIELD_SOURCE_DIR) / "assets";
+    config.dataDir = dataDir.path;
+    config.scenes = {"scenes/garage.json", "scenes/gameplay.json", "scenes/loading.json"};
+    Engine engine(config);
+    registerEngineComponents(engine.registry());
+    registerGameComponents(engine.registry());
+    auto presenter = std::make_unique<Presenter>(*opened.window, *created.renderer, engine.input());
+    Presenter& present = *presenter;
+    engine.addSystem(std::move(presenter));
+
+    GameManager::resetSelection();
+    GameManager::selectedDayTime = kNight;
+    engine.loadScene(GameManager::gameplayScene);
+    // The truck stays at the start gate, so every run and every quality sees the same view
+    // across the stadium: nothing is cached between frames, so a still frame costs what a
+    // moving one does.
+    for (int i = 0; i < kSettleFrames; ++i) {
+        opened.window->pumpEvents();
+        engine.frame(kFrameS);
+    }
+    // Held clock: however many frames are asked for, the run never reaches its results.
+    if (GameObject* manager = engine.activeScene()->find("GAME_MANAGER"))
+        if (auto* game = manager->getComponent<GameManager>()) game->stopTimer();
+
+    std::printf("%-8s %10s %10s %8s %8s %10s\n", "quality", "frame_ms", "scene_ms", "fps", "draws", "triangles");
+    for (int quality = options.firstQuality; quality <= options.lastQuality; ++quality) {
+        present.renderSystem().graphicsQuality = quality;
+        std::vector<double> frameMs, sceneMs;
+        for (int i = 0; i < options.frames; ++i) {
+            if (quality == options.lastQuality && i == options.frames - 1)
+                present.screenshotPath = options.screenshot;
+            const auto start = Clock::now();
+            opened.window->pumpEvents();
+            engine.frame(kFrameS);
+            frameMs.push_back(msSince(start));
+            sceneMs.push_back(present.sceneMs);
+        }
+        const double frame = median(frameMs);
+        const RenderStats& stats = created.renderer->stats();
+        std::printf("%-8d %10.2f %10.2f %8.1f %8d %10d\n", quality, frame, median(sceneMs), 1000.0 / frame,
+                    stats.drawCalls, stats.triangles);
+        std::fflush(stdout);
+    }
+    return 0;
+}
+
+} // namespace
+} // namespace cf
+
+int main(int argc, char** argv) {
+    cf::BenchOptions options;
+    bool ok = true;
+    for (int i = 1; i < argc && ok; ++i) {
+        const std::string arg = argv[i];
+        const bool hasValue = i + 1 < argc;
+        if (arg == "--frames" && hasValue) {
+            options.frames = std::atoi(argv[++i]);
+            ok = options.frames > 0;
+        } else if (arg == "--quality" && hasValue) {
+            options.firstQuality = options.lastQuality = std::atoi(argv[++i]);
+            ok = options.firstQuality >= 0 && options.firstQuality <= 4;
+        } else if (arg == "--screenshot" && hasValue) {
+            options.screenshot = argv[++i];
+        } else {
+            ok = false;
+        }
+    }
+    if (!ok) {
+        std::fprintf(stderr, "usage: gameplay_bench [--frames N (1 or more)] [--quality 0..4] [--screenshot FILE]\n");
+        return 2;
+    }
+    try {
+        return cf::run(options);
+    } catch (const cf::AssetError& e) {
+        std::fprintf(stderr, "gameplay_bench: %s\n", e.what());
+        return 1;
+    }
+}
