@@ -118,6 +118,15 @@ void RenderSystem::render(Scene& scene, int widthPx, int heightPx, float dt) {
     scene.forEach<PointLightComponent>([&](PointLightComponent& l) {
         frame_.pointLights.push_back({l.transform().position(), l.color, l.range, l.intensity});
     });
+    // Every lamp costs every pixel: keep those whose reach comes nearest the camera.
+    auto& lights = frame_.pointLights;
+    const size_t budget = std::min(lights.size(), static_cast<size_t>(std::max(0, pointLightBudget)));
+    const vec3 eye = frame_.camera.positionM;
+    std::partial_sort(lights.begin(), lights.begin() + static_cast<std::ptrdiff_t>(budget), lights.end(),
+                      [&](const PointLight& a, const PointLight& b) {
+                          return glm::distance(a.positionM, eye) - a.rangeM < glm::distance(b.positionM, eye) - b.rangeM;
+                      });
+    lights.resize(budget);
     rain_.positionM = frame_.camera.positionM + vec3(0, 12, 0);
     rain_.update(dt);
     frame_.particles.push_back(&rain_);

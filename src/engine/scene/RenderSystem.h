@@ -21,6 +21,7 @@ public:
     explicit RenderSystem(Renderer& renderer) : renderer_(renderer) {}
 
     int graphicsQuality = 2; // 0..4, picks the shadow settings
+    int pointLightBudget = 4; // lamps lighting a frame, the nearest to the camera
     BlurSettings blur;
     bool stereo = false;
 
