@@ -15,11 +15,6 @@ namespace {
 
 using nlohmann::ordered_json;
 
-GameManager* gameManagerOf(Scene* scene) {
-    GameObject* gm = scene ? scene->find("GAME_MANAGER") : nullptr;
-    return gm ? gm->getComponent<GameManager>() : nullptr;
-}
-
 std::string textOf(const Ref<Text>& label) { return label ? label->text : std::string(); }
 
 std::string childText(GameObject& row, const char* child) {
@@ -71,7 +66,7 @@ ordered_json truckReport(GameManager* manager) {
 std::string buildReport(Engine& engine) {
     ordered_json r;
     Scene* scene = engine.activeScene();
-    GameManager* manager = gameManagerOf(scene);
+    GameManager* manager = scene ? GameManager::of(*scene) : nullptr;
     r["scene"] = scene ? ordered_json(scene->buildIndex()) : ordered_json(nullptr);
     r["time"] = engine.time().unscaledTime;
     r["selection"] = {{"gameMode", GameManager::gameMode},

@@ -24,6 +24,11 @@
 
 namespace cf {
 
+GameManager* GameManager::of(const Scene& scene) {
+    GameObject* o = scene.find("GAME_MANAGER");
+    return o ? o->getComponent<GameManager>() : nullptr;
+}
+
 void GameManager::resetSelection() {
     gameMode = selectedTruckIndex = selectedStadiumIndex = selectedDayTime = 0;
     foggy = false;

@@ -16,6 +16,7 @@ class InputManager;
 class LensBlur;
 class Options;
 class Prefab;
+class Scene;
 class SimpleCityGenerator;
 class StadiumGenerator;
 class Text;
@@ -36,6 +37,8 @@ public:
     static inline bool isInEvent = false;
     static inline int sceneToBeLoaded = 0;
     static void resetSelection();
+    // The scene's run controller on "GAME_MANAGER", if the scene has one.
+    static GameManager* of(const Scene& scene);
 
     static constexpr int garageScene = 0, gameplayScene = 1, loadingScene = 2;
     static constexpr float startingMoney = 150000;

@@ -96,7 +96,7 @@ void MonsterTruckController::awake() {
     }
     rb->body().setCenterOfMass(vec3(0));
     replayScript = gameObject().getComponent<ActionReplay>();
-    if (GameObject* gm = scene().find("GAME_MANAGER")) gameManager = gm->getComponent<GameManager>();
+    gameManager = GameManager::of(scene());
 }
 
 void MonsterTruckController::onBrake(float i) {

@@ -22,7 +22,7 @@ void CameraManager::publishOperations(OperationTable& ops) {
 }
 
 void CameraManager::awake() {
-    if (GameObject* gm = scene().find("GAME_MANAGER")) gameManager = gm->getComponent<GameManager>();
+    gameManager = GameManager::of(scene());
 }
 
 void CameraManager::cameraSelector(bool playerSelection) {

@@ -40,11 +40,6 @@ void InputManager::publishOperations(OperationTable& ops) {
     ops.add("revertBrakePosition", [this] { revertBrakePosition(); });
 }
 
-MonsterTruckController* InputManager::truck() const {
-    GameObject* t = activeTruck.get();
-    return t ? t->getComponent<MonsterTruckController>() : nullptr;
-}
-
 // The controls are only shown once a truck is set; a call before that has nothing to drive.
 void InputManager::gas(bool i) {
     if (auto* t = truck()) t->onGas(i);
@@ -77,27 +72,28 @@ void InputManager::resetTruck() {
 }
 
 void InputManager::replaySliderChange(float f) {
-    GameObject* t = activeTruck.get();
-    if (auto* replay = t ? t->getComponent<ActionReplay>() : nullptr) replay->replaySlider(f);
+    if (auto* replay = onTruck<ActionReplay>()) replay->replaySlider(f);
 }
 
 void InputManager::replayPause(float f) {
-    GameObject* t = activeTruck.get();
-    if (auto* replay = t ? t->getComponent<ActionReplay>() : nullptr) replay->playAtSpeed(f);
+    if (auto* replay = onTruck<ActionReplay>()) replay->playAtSpeed(f);
+}
+
+void InputManager::showSteering(bool shown) {
+    if (GameObject* b = turnLeftBTN.get()) b->setActive(shown);
+    if (GameObject* b = turnRightBTN.get()) b->setActive(shown);
 }
 
 void InputManager::setControls(int i) {
     if (i != 0) {
         invertBrakePosition();
         accelometer = true;
-        if (GameObject* b = turnLeftBTN.get()) b->setActive(false);
-        if (GameObject* b = turnRightBTN.get()) b->setActive(false);
+        showSteering(false);
         return;
     }
     accelometer = false;
     if (GameManager::gameMode == GameMode::HillClimb) return;
-    if (GameObject* b = turnLeftBTN.get()) b->setActive(true);
-    if (GameObject* b = turnRightBTN.get()) b->setActive(true);
+    showSteering(true);
     revertBrakePosition();
 }
 

@@ -36,7 +36,13 @@ public:
     void revertBrakePosition();
 
 private:
-    MonsterTruckController* truck() const;
+    // A component of the player's truck; none before the truck is set.
+    template <class T> T* onTruck() const {
+        GameObject* t = activeTruck.get();
+        return t ? t->getComponent<T>() : nullptr;
+    }
+    MonsterTruckController* truck() const { return onTruck<MonsterTruckController>(); }
+    void showSteering(bool shown);
     void placeBrake(vec2 anchor, vec2 anchoredPosition);
 };
 

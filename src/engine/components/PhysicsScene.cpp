@@ -130,10 +130,7 @@ void PhysicsScene::writePosesToTransforms() {
         rb->toPosition_ = body.position();
         rb->toRotation_ = body.rotation();
         if (body.isSleeping() && rb->fromPosition_ == rb->toPosition_) continue;
-        rb->transform().setPosition(rb->toPosition_);
-        rb->transform().setRotation(rb->toRotation_);
-        rb->writtenPosition_ = rb->transform().position();
-        rb->writtenRotation_ = rb->transform().rotation();
+        moveTransform(*rb, rb->toPosition_, rb->toRotation_);
     }
 }
 
@@ -141,11 +138,17 @@ void PhysicsScene::interpolate(float fraction) {
     for (Rigidbody* rb : bodies_) {
         if (!rb->interpolate || !simulated(*rb) || rb->body_->isKinematic()) continue;
         if (rb->fromPosition_ == rb->toPosition_ && rb->fromRotation_ == rb->toRotation_) continue;
-        rb->transform().setPosition(glm::mix(rb->fromPosition_, rb->toPosition_, fraction));
-        rb->transform().setRotation(glm::slerp(rb->fromRotation_, rb->toRotation_, fraction));
-        rb->writtenPosition_ = rb->transform().position();
-        rb->writtenRotation_ = rb->transform().rotation();
+        moveTransform(*rb, glm::mix(rb->fromPosition_, rb->toPosition_, fraction),
+                      glm::slerp(rb->fromRotation_, rb->toRotation_, fraction));
     }
+}
+
+void PhysicsScene::moveTransform(Rigidbody& rb, const vec3& position, const quat& rotation) {
+    rb.transform().setPosition(position);
+    rb.transform().setRotation(rotation);
+    // Read back through the hierarchy, as the next step's check will read it.
+    rb.writtenPosition_ = rb.transform().position();
+    rb.writtenRotation_ = rb.transform().rotation();
 }
 
 void PhysicsScene::dispatchContacts() const {

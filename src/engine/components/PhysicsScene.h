@@ -42,6 +42,8 @@ public:
 private:
     void takeMovesFromTransforms();
     void writePosesToTransforms();
+    // Puts a body's object where the physics has it and remembers that as no move by code.
+    static void moveTransform(Rigidbody& rb, const vec3& position, const quat& rotation);
     void dispatchContacts() const;
 
     Scene& scene_;

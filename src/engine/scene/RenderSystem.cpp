@@ -83,24 +83,17 @@ void RenderSystem::render(Scene& scene, int widthPx, int heightPx, float dt) {
         if (env->rain > 0) rain_.play();
         else rain_.stop();
     }
-    bool haveCamera = false;
     frame_.blur = blur;
-    scene.forEach<CameraComponent>([&](CameraComponent& c) {
-        if (haveCamera) return;
-        haveCamera = true;
-        frame_.camera.positionM = c.transform().position();
-        frame_.camera.rotation = c.transform().rotation();
-        frame_.camera.fovYDegrees = c.fieldOfView;
-        frame_.camera.nearM = c.nearClip;
-        frame_.camera.farM = c.farClip;
-        if (const auto* lens = c.gameObject().getComponent<LensBlur>(); lens && lens->enabled()) {
+    if (const CameraComponent* c = CameraComponent::main(scene)) {
+        frame_.camera = c->camera();
+        if (const auto* lens = c->gameObject().getComponent<LensBlur>(); lens && lens->enabled()) {
             // Sharp up to Offset metres, then blurred with a radius growing to 0.4 × Area pixels.
             frame_.blur.enabled = true;
             frame_.blur.offset = 0;
-            frame_.blur.area = 2 * std::sqrt(std::max(lens->Offset, 0.0f) / c.farClip);
+            frame_.blur.area = 2 * std::sqrt(std::max(lens->Offset, 0.0f) / c->farClip);
             frame_.blur.maxRadiusPx = 0.4f * lens->Area;
         }
-    });
+    }
     scene.forEach<MeshRenderer>([&](MeshRenderer& r) {
         const MeshId mesh = meshFor(r.shape);
         const auto& ids = materialsFor(r);

@@ -4,6 +4,7 @@
 #include "engine/core/Assets.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
+#include "engine/ui/ImColor.h"
 
 #include <algorithm>
 #include <cmath>
@@ -11,11 +12,6 @@
 
 namespace cf {
 namespace {
-
-ImU32 toColor(vec4 c) {
-    c = glm::clamp(c, vec4(0), vec4(1));
-    return IM_COL32(int(c.r * 255), int(c.g * 255), int(c.b * 255), int(c.a * 255));
-}
 
 // The surface colour as the map shows it: textured surfaces by what they depict.
 vec4 mapColour(const Material& m) {

@@ -5,6 +5,7 @@
 #include "engine/platform/Window.h"
 #include "engine/scene/Engine.h"
 #include "engine/ui/Controls.h"
+#include "engine/ui/ImColor.h"
 
 #include <algorithm>
 #include <imgui.h>
@@ -12,11 +13,6 @@
 
 namespace cf {
 namespace {
-
-ImU32 toColor(vec4 c) {
-    c = glm::clamp(c, vec4(0), vec4(1));
-    return IM_COL32(int(c.r * 255), int(c.g * 255), int(c.b * 255), int(c.a * 255));
-}
 
 struct Placed {
     GameObject* object;
@@ -303,14 +299,17 @@ ScrollHit scrollViewAt(const std::vector<PlacedCanvas>& canvases, vec2 at) {
 } // namespace
 
 void UiDrawer::handleScrolling(Scene& scene, Input& input, bool pressUsed) {
+    const bool pressed = input.pointerPressedThisFrame() && !pressUsed;
+    const float wheel = ImGui::GetIO().MouseWheel;
+    // Most frames nothing scrolls: skip laying the canvases out once more.
+    if (!pressed && wheel == 0 && !scrolled_) return;
     const vec2 window(float(window_.widthPx()), float(window_.heightPx()));
     const auto layout = layOut(scene, window);
-    if (input.pointerPressedThisFrame() && !pressUsed) {
+    if (pressed) {
         const ScrollHit hit = scrollViewAt(layout, input.pressPosition());
         scrolled_ = hit.view ? &hit.view->gameObject() : nullptr;
         scrollFrom_ = hit.view ? hit.view->scroll : 0;
     }
-    const float wheel = ImGui::GetIO().MouseWheel;
     if (wheel != 0)
         if (const ScrollHit hit = scrollViewAt(layout, input.pointerPosition()); hit.view)
             hit.view->scroll = std::clamp(hit.view->scroll - wheel * 90, 0.0f, hit.range);
