@@ -32,19 +32,22 @@ struct Shot {
         }
         return std::sqrt(sq / n - (sum / n) * (sum / n));
     }
-    // Pixels close to `colour` anywhere in the picture.
-    int count(int r, int g, int b, int tolerance = 12) const {
+    // Pixels close to `colour` inside the box of fractions [x0, x1) x [y0, y1) of the picture.
+    int count(int r, int g, int b, int tolerance = 12, double x0 = 0, double y0 = 0, double x1 = 1, double y1 = 1) const {
         int hits = 0;
-        for (size_t i = 0; i + 2 < rgb.size(); i += 3)
-            if (std::abs(rgb[i] - r) <= tolerance && std::abs(rgb[i + 1] - g) <= tolerance && std::abs(rgb[i + 2] - b) <= tolerance) ++hits;
+        for (int y = int(y0 * height); y < int(y1 * height); ++y)
+            for (int x = int(x0 * width); x < int(x1 * width); ++x) {
+                const unsigned char* p = &rgb[3 * (size_t(y) * width + x)];
+                if (std::abs(p[0] - r) <= tolerance && std::abs(p[1] - g) <= tolerance && std::abs(p[2] - b) <= tolerance) ++hits;
+            }
         return hits;
     }
 };
 
-Shot run(const std::filesystem::path& dataDir, const std::string& name) {
+Shot run(const std::filesystem::path& dataDir, const std::string& name, int atSeconds) {
     const std::string png = (dataDir / name).string();
     const std::string command = std::string(CRUSHFIELD_BINARY) + " --data-dir " + dataDir.string() +
-                                " --screenshot " + png + " --at 3 --width 960 --height 540 > /dev/null 2>&1";
+                                " --screenshot " + png + " --at " + std::to_string(atSeconds) + " --width 960 --height 540 > /dev/null 2>&1";
     EXPECT_EQ(std::system(command.c_str()), 0) << command;
     Shot shot;
     EXPECT_TRUE(shot.load(png)) << png;
@@ -53,11 +56,12 @@ Shot run(const std::filesystem::path& dataDir, const std::string& name) {
 
 TEST(WindowSmoke, GameplayAndGarageAreDrawnWithTheirUi) {
     test::TempDir dir;
-    // A fresh data directory goes straight into the first run: sunset sky, clock label.
-    const Shot run1 = run(dir.path(), "gameplay.png");
+    // A fresh data directory goes straight into the first run. Its 3 s intro and 3 s
+    // countdown are over by 9 s even on a loaded machine, so the HUD's clock is up.
+    const Shot run1 = run(dir.path(), "gameplay.png", 9);
     EXPECT_EQ(run1.width, 960);
     EXPECT_GT(run1.brightnessSpread(), 10.0);
-    EXPECT_GT(run1.count(255, 255, 255, 8), 200) << "the white clock label";
+    EXPECT_GT(run1.count(255, 255, 255, 8, 0.4, 0, 0.6, 0.125), 400) << "the white clock label at the top";
 
     {
         PreferenceStore prefs(dir.path() / "preferences.json");
@@ -65,7 +69,7 @@ TEST(WindowSmoke, GameplayAndGarageAreDrawnWithTheirUi) {
         prefs.setInt("FirstTruck", 1);
         prefs.save();
     }
-    const Shot garage = run(dir.path(), "garage.png");
+    const Shot garage = run(dir.path(), "garage.png", 3);
     EXPECT_GT(garage.brightnessSpread(), 10.0);
     EXPECT_GT(garage.count(47, 179, 68), 2000) << "the green play button";
     EXPECT_GT(garage.count(124, 252, 0, 20), 100) << "the green money label";
