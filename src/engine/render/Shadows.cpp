@@ -11,11 +11,11 @@ ShadowSettings shadowSettingsForQuality(int quality) {
     case 1:
         return {true, false, 1024, 50.0f, 0};
     case 2:
-        return {true, true, 2048, 60.0f, 1};
+        return {true, false, 1024, 60.0f, 0};
     case 3:
-        return {true, true, 2048, 70.0f, 2};
+        return {true, false, 2048, 70.0f, 0};
     default:
-        return {true, true, 2048, 90.0f, 2};
+        return {true, true, 2048, 90.0f, 1};
     }
 }
 

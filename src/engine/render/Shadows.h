@@ -10,8 +10,9 @@ struct ShadowSettings {
     int pcfRadius = 1;       // taps reach this many texels out (soft only)
 };
 
-// Quality 0 off, 1 hard 1024, 2 soft 2048, 3/4 soft 2048 with a wider filter (4 also
-// reaches further). Out-of-range values are clamped.
+// The graphics levels of the settings: 0 off, 1 and 2 hard at low resolution (1024),
+// 3 hard at medium resolution (2048), 4 hard and soft at medium resolution, reaching
+// further. Out-of-range values are clamped.
 ShadowSettings shadowSettingsForQuality(int quality);
 
 } // namespace cf
