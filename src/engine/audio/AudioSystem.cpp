@@ -60,7 +60,10 @@ bool AudioSystem::openDevice() {
     if (device == nullptr) {
         return false;
     }
-    ALCcontext* context = alcCreateContext(device, nullptr);
+    // Several loud sounds at once (four wheels landing together) would clip; the limiter
+    // turns the mix down instead. Asked for, so that a player's OpenAL config cannot drop it.
+    const ALCint attributes[] = {ALC_OUTPUT_LIMITER_SOFT, ALC_TRUE, 0};
+    ALCcontext* context = alcCreateContext(device, attributes);
     if (context == nullptr || alcMakeContextCurrent(context) != ALC_TRUE) {
         if (context != nullptr) {
             alcDestroyContext(context);
