@@ -46,32 +46,6 @@ void setOffsetMin(RectLayout& r, vec2 offsetMin) {
     r.anchoredPosition += shift * (vec2(1) - r.pivot);
 }
 
-template <class W> bool copyWidget(const GameObject& from, GameObject& to) {
-    const W* widget = from.getComponent<W>();
-    if (!widget) return false;
-    to.attach(std::make_unique<W>(*widget), widget->typeName());
-    return true;
-}
-
-// A copy of the template row and its children. The engine instantiates templates from files
-// only; a row is a handful of widgets, which have no hooks of their own, so copies of their
-// values make working widgets.
-GameObject& copyRow(Scene& scene, const GameObject& from, Transform& parent) {
-    GameObject& to = scene.createObject(from.name, &parent);
-    to.tag = from.tag;
-    to.layer = from.layer;
-    to.setActive(from.activeSelf());
-    to.transform().localPosition = from.transform().localPosition;
-    to.transform().localRotation = from.transform().localRotation;
-    to.transform().localScale = from.transform().localScale;
-    const size_t copied = copyWidget<RectLayout>(from, to) + copyWidget<Image>(from, to) + copyWidget<Text>(from, to);
-    if (copied < from.components().size())
-        Log::warning("results: row template object '" + from.name +
-                     "' holds components other than RectLayout, Image and Text; the rows leave them out");
-    for (const Transform* child : from.transform().children()) copyRow(scene, child->gameObject(), to.transform());
-    return to;
-}
-
 void setRowText(const GameObject& row, const char* child, const std::string& text, const vec4* color) {
     GameObject* o = row.find(child);
     Text* t = o ? o->getComponent<Text>() : nullptr;
@@ -243,8 +217,7 @@ void HighscoreTable::CreateHighscoreEntryTransform(const HighscoreEntry& highsco
         return;
     }
     const int k = static_cast<int>(transformList.size());
-    GameObject& row = copyRow(scene(), *source, container);
-    scene().awaken(row);
+    GameObject& row = scene().instantiate(*source, &container);
     // Rows sit 125 units apart; -62.70001 is the layout's own value, kept to the last digit.
     if (auto* layout = row.getComponent<RectLayout>()) layout->anchoredPosition = vec2(0, -125.0f * static_cast<float>(k) - 62.70001f);
     row.setActive(true);

@@ -71,6 +71,21 @@ TEST_F(Core, TemplatesExtendAndPatchAndResolveReferencesFromTheirRoot) {
     EXPECT_EQ(scene().findAllWithTag("Thing").size(), 2u);
 }
 
+TEST_F(Core, SceneObjectsCopyAsTheirDataDefineThem) {
+    GameObject* original = scene().find("Child");
+    GameObject* a = scene().find("A");
+    original->getComponent<Probe>()->value = 99; // run-time state is not data
+    GameObject& copy = scene().instantiate(*original, &a->transform());
+    EXPECT_EQ(copy.name, "Child(Clone)");
+    EXPECT_EQ(copy.transform().parent(), &a->transform());
+    EXPECT_EQ(copy.getComponent<Probe>()->value, 5);
+    EXPECT_EQ(copy.getComponent<Probe>()->buddy, copy.find("Arm/Hand"));
+
+    GameObject& hand = scene().instantiate(*original->find("Arm/Hand"));
+    EXPECT_EQ(hand.name, "Hand(Clone)");
+    EXPECT_THROW(scene().instantiate(scene().createObject("Made in code")), AssetError);
+}
+
 TEST_F(Core, AComponentSwitchedOffInDataIsNeverEnabled) {
     std::vector<std::string> events;
     write("off.json", R"({"name": "Off", "components": {"Probe": {"enabled": false}}})");

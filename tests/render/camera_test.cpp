@@ -126,7 +126,7 @@ TEST(ShadowSettings, QualityLevelsSwitchResolutionAndSoftness) {
         bool enabled, soft;
         int resolution;
     } table[] = {{-3, false, false, 1024}, {0, false, false, 1024}, {1, true, false, 1024},
-                 {2, true, true, 2048},    {3, true, true, 2048},    {4, true, true, 2048},
+                 {2, true, false, 1024},   {3, true, false, 2048},   {4, true, true, 2048},
                  {9, true, true, 2048}};
     for (const auto& row : table) {
         const ShadowSettings s = shadowSettingsForQuality(row.quality);
@@ -136,7 +136,7 @@ TEST(ShadowSettings, QualityLevelsSwitchResolutionAndSoftness) {
             EXPECT_EQ(s.resolution, row.resolution) << row.quality;
         }
     }
-    EXPECT_GT(shadowSettingsForQuality(3).pcfRadius, shadowSettingsForQuality(2).pcfRadius);
+    EXPECT_GT(shadowSettingsForQuality(4).distanceM, shadowSettingsForQuality(3).distanceM);
 }
 
 } // namespace

@@ -21,6 +21,15 @@ namespace {
 
 constexpr const char* templateRootKey = "__templateRoot";
 
+struct BuiltFrom : ObjectSource {
+    BuiltFrom(Assets& a, std::shared_ptr<const Json> doc, const Json& n, std::string k, std::string f)
+        : ObjectSource(a), document(std::move(doc)), node(n), key(std::move(k)), file(std::move(f)) {}
+    std::shared_ptr<const Json> document; // keeps `node` alive
+    const Json& node;
+    std::string key; // the object's key among its siblings
+    std::string file;
+};
+
 struct Pending {
     Component* component;
     const Json* fields;
@@ -99,12 +108,13 @@ struct Assets::Impl {
         return node;
     }
 
-    GameObject& createTree(Scene& scene, const Json& node, const std::string& key,
-                           Transform* parent, GameObject* refRoot, std::vector<Pending>& pending,
-                           const std::string& file) {
+    GameObject& createTree(Scene& scene, const std::shared_ptr<const Json>& document, const Json& node,
+                           const std::string& key, Transform* parent, GameObject* refRoot,
+                           std::vector<Pending>& pending, const std::string& file) {
         if (!node.is_object()) throw AssetError("assets/" + file + ": object '" + key + "' must be a JSON object");
         const std::string where = "assets/" + file + ": object '" + key + "'";
         GameObject& o = scene.createObject(node.value("name", key), parent);
+        o.source_ = std::make_shared<const BuiltFrom>(self, document, node, key, file);
         o.tag = node.value("tag", "");
         o.layer = node.value("layer", 0);
         o.setActive(node.value("active", true));
@@ -127,7 +137,7 @@ struct Assets::Impl {
         if (auto it = node.find("children"); it != node.end()) {
             if (!it->is_object()) throw AssetError(where + ": 'children' must be a JSON object");
             for (const auto& [childKey, child] : it->items())
-                createTree(scene, child, childKey, &t, refRoot, pending, file);
+                createTree(scene, document, child, childKey, &t, refRoot, pending, file);
         }
         return o;
     }
@@ -144,7 +154,7 @@ struct Assets::Impl {
     GameObject& instance(Scene& scene, const Prefab& prefab, Transform* parent) {
         std::vector<Pending> pending;
         const Prefab::Data& d = *prefab.data_;
-        GameObject& root = createTree(scene, *d.json, d.name, parent, nullptr, pending, d.path);
+        GameObject& root = createTree(scene, d.json, *d.json, d.name, parent, nullptr, pending, d.path);
         // The template root is the reference root of its own fields.
         for (Pending& p : pending)
             if (!p.root) p.root = &root;
@@ -193,7 +203,7 @@ void SceneLoad::step() {
     if (s.configured) return;
     if (s.built < s.roots.size()) {
         const auto& [key, node] = s.roots[s.built++];
-        s.assets->createTree(*s.scene, *node, key, nullptr, nullptr, s.pending, s.path);
+        s.assets->createTree(*s.scene, s.json, *node, key, nullptr, nullptr, s.pending, s.path);
         return;
     }
     s.assets->configure(*s.scene, s.pending);
@@ -241,6 +251,21 @@ std::unique_ptr<SceneLoad> Assets::beginSceneLoad(std::unique_ptr<Scene> scene, 
         throw AssetError("assets/" + s.path + ": a scene needs an 'objects' JSON object");
     for (const auto& [key, node] : it->items()) s.roots.emplace_back(key, &node);
     return load;
+}
+
+GameObject& Assets::copy(Scene& scene, const GameObject& original, Transform* parent) {
+    const auto& source = static_cast<const BuiltFrom&>(*original.source());
+    // Inside a template instance, references are relative to the instance's root; a copy of
+    // that root becomes its own (createTree sees the template mark).
+    GameObject* refRoot = nullptr;
+    for (const Transform* t = original.transform().parent(); t && !refRoot; t = t->parent())
+        if (const ObjectSource* s = t->gameObject().source(); s && static_cast<const BuiltFrom*>(s)->node.contains(templateRootKey))
+            refRoot = &t->gameObject();
+    std::vector<Pending> pending;
+    GameObject& o = impl_->createTree(scene, source.document, source.node, source.key, parent, refRoot, pending,
+                                      source.file);
+    impl_->configure(scene, pending);
+    return o;
 }
 
 GameObject& Prefab::build(Scene& scene, Transform* parent) const {

@@ -32,6 +32,15 @@ private:
     std::shared_ptr<Data> data_;
 };
 
+// Where in the data an object was built from, so that a scene object can be copied the way
+// a template is instantiated.
+// What else it holds is known to Assets only.
+struct ObjectSource {
+    explicit ObjectSource(Assets& a) : assets(a) {}
+    virtual ~ObjectSource() = default;
+    Assets& assets;
+};
+
 // Builds a scene from its file a root object at a time, so that loading can be spread over
 // frames; the scene is complete, configured but not yet woken, once done() holds.
 class SceneLoad {
@@ -71,6 +80,12 @@ public:
 
 private:
     friend class Prefab;
+    friend class Scene;
+    // A configured copy of an object built from data, not yet woken (Scene::instantiate
+    // checks the original has a source, and wakes the copy). Its references resolve as the
+    // original's do.
+    GameObject& copy(Scene& scene, const GameObject& original, Transform* parent);
+
     std::filesystem::path root_;
     const ComponentRegistry& registry_;
     Scene* dormant_ = nullptr;

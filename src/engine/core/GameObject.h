@@ -9,6 +9,7 @@
 namespace cf {
 
 class Scene;
+struct ObjectSource;
 
 // An object of a scene: a name, a tag, a layer, an active flag, a transform, components.
 // Objects are owned by their scene; hold `ObjectRef` (a weak handle) to keep one across frames.
@@ -75,14 +76,19 @@ public:
     // A descendant by relative path, e.g. "CAMERAS" or "Wheels/FL"; nullptr when absent.
     GameObject* find(std::string_view path) const;
 
+    // The data the object was built from; null for objects made in code.
+    const ObjectSource* source() const { return source_.get(); }
+
 private:
     friend class Scene;
     friend class Component;
+    friend class Assets; // sets source_
     void propagateActive(bool wasActive);
 
     Scene& scene_;
     Transform transform_;
     std::vector<std::unique_ptr<Component>> components_;
+    std::shared_ptr<const ObjectSource> source_;
     bool active_ = true;
     bool destroyed_ = false;
     bool awakened_ = false;

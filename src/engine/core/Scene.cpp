@@ -71,6 +71,15 @@ GameObject& Scene::instantiate(const Prefab& prefab, Transform* parent) {
     return o;
 }
 
+GameObject& Scene::instantiate(const GameObject& original, Transform* parent) {
+    const ObjectSource* source = original.source();
+    if (!source) throw AssetError("object '" + original.name + "' was made in code and cannot be copied");
+    GameObject& o = source->assets.copy(*this, original, parent);
+    o.name += "(Clone)";
+    awaken(o);
+    return o;
+}
+
 void Scene::destroy(GameObject* object) {
     if (!object || object->destroyed_) return;
     visitTree(*object, [](GameObject& o) { o.destroyed_ = true; });

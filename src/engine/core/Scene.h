@@ -44,6 +44,9 @@ public:
     GameObject& instantiate(const Prefab& prefab, const vec3& position, const quat& rotation,
                             Transform* parent = nullptr);
     GameObject& instantiate(const Prefab& prefab, Transform* parent = nullptr);
+    // A copy of an object built from data (a hidden template row, say), as its data define
+    // it, named "<name>(Clone)", awake and enabled. Throws AssetError for objects made in code.
+    GameObject& instantiate(const GameObject& original, Transform* parent = nullptr);
     void destroy(GameObject* object);
 
     // The first active object with this name; a name with "/" is a path from a root object.
