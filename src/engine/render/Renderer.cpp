@@ -217,7 +217,6 @@ struct Renderer::Impl {
 
     GLuint shadowFbo = 0, shadowTexture = 0;
     int shadowResolution = 0;
-    bool shadowSoftFilter = false;
     glm::mat4 shadowMatrix{1.0f};
     glm::mat4 lightViewProj{1.0f};
 
@@ -452,21 +451,16 @@ void Renderer::Impl::ensureShadowMap(const ShadowSettings& settings) {
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_MODE, GL_COMPARE_REF_TO_TEXTURE);
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_FUNC, GL_LEQUAL);
+        // Linear filtering on a depth-compare texture gives a free 2x2 PCF per tap, so even
+        // hard shadows have no staircase edges.
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
         glBindFramebuffer(GL_FRAMEBUFFER, shadowFbo);
         glFramebufferTexture2D(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_TEXTURE_2D, shadowTexture, 0);
         const GLenum none = GL_NONE;
         glDrawBuffers(1, &none);
         glReadBuffer(GL_NONE);
         shadowResolution = resolution;
-        shadowSoftFilter = !settings.soft;  // forces the filter update below
-    }
-    if (shadowSoftFilter != settings.soft) {
-        // Linear filtering on a depth-compare texture gives a free 2x2 PCF per tap.
-        const GLint filter = settings.soft ? GL_LINEAR : GL_NEAREST;
-        glBindTexture(GL_TEXTURE_2D, shadowTexture);
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, filter);
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, filter);
-        shadowSoftFilter = settings.soft;
     }
 }
 

@@ -12,13 +12,19 @@
 #include <vector>
 
 namespace cf {
-namespace {
 
 struct Placed {
     GameObject* object;
     UiRect rect; // window pixels
     UiRect clip; // window pixels: the part of the window it may draw on
 };
+
+struct PlacedCanvas {
+    float scale;
+    std::vector<Placed> placed;
+};
+
+namespace {
 
 UiRect intersect(const UiRect& a, const UiRect& b) {
     return {glm::max(a.min, b.min), glm::max(glm::max(a.min, b.min), glm::min(a.max, b.max))};
@@ -39,11 +45,6 @@ void place(GameObject& o, const UiRect& parentUnits, float scale, const UiRect& 
     }
     for (Transform* child : o.transform().children()) place(child->gameObject(), inner, scale, innerClip, out);
 }
-
-struct PlacedCanvas {
-    float scale;
-    std::vector<Placed> placed;
-};
 
 // Every active canvas in draw order, its widgets placed in window pixels.
 std::vector<PlacedCanvas> layOut(Scene& scene, vec2 window) {
@@ -209,12 +210,16 @@ void drawDropdown(ImDrawList& dl, Window& window, const Dropdown& d, const UiRec
 } // namespace
 
 void UiDrawer::draw(Scene& scene, Input& input) {
-    const bool pressUsed = handlePointer(scene, input);
-    handleScrolling(scene, input, pressUsed);
-    handleTouches(scene, input);
-    ImDrawList& dl = *ImGui::GetForegroundDrawList();
     const vec2 window(float(window_.widthPx()), float(window_.heightPx()));
-    // Laid out after the pointer is handled, so a tap's effect shows in the same frame.
+    {
+        // Input lands on the layout as the player saw it, whatever a press switches on or off.
+        const std::vector<PlacedCanvas> seen = layOut(scene, window);
+        const bool pressUsed = handlePointer(scene, input, seen);
+        handleScrolling(input, pressUsed, seen);
+        handleTouches(input, seen);
+    }
+    ImDrawList& dl = *ImGui::GetForegroundDrawList();
+    // Laid out again after the input is handled, so a tap's effect shows in the same frame.
     for (const PlacedCanvas& canvas : layOut(scene, window)) {
         const float scale = canvas.scale;
         std::vector<std::pair<const Dropdown*, UiRect>> openDropdowns;
@@ -248,10 +253,7 @@ void UiDrawer::draw(Scene& scene, Input& input) {
     }
 }
 
-void UiDrawer::handleTouches(Scene& scene, Input& input) {
-    if (input.touches().empty()) return;
-    const vec2 window(float(window_.widthPx()), float(window_.heightPx()));
-    const auto layout = layOut(scene, window);
+void UiDrawer::handleTouches(Input& input, const std::vector<PlacedCanvas>& layout) {
     for (const Input::Touch& t : input.touches()) {
         if (t.pressedThisFrame)
             if (auto* b = dynamic_cast<Button*>(hitTest(layout, t.position).first)) {
@@ -298,13 +300,9 @@ ScrollHit scrollViewAt(const std::vector<PlacedCanvas>& canvases, vec2 at) {
 
 } // namespace
 
-void UiDrawer::handleScrolling(Scene& scene, Input& input, bool pressUsed) {
+void UiDrawer::handleScrolling(Input& input, bool pressUsed, const std::vector<PlacedCanvas>& layout) {
     const bool pressed = input.pointerPressedThisFrame() && !pressUsed;
     const float wheel = ImGui::GetIO().MouseWheel;
-    // Most frames nothing scrolls: skip laying the canvases out once more.
-    if (!pressed && wheel == 0 && !scrolled_) return;
-    const vec2 window(float(window_.widthPx()), float(window_.heightPx()));
-    const auto layout = layOut(scene, window);
     if (pressed) {
         const ScrollHit hit = scrollViewAt(layout, input.pressPosition());
         scrolled_ = hit.view ? &hit.view->gameObject() : nullptr;
@@ -324,14 +322,13 @@ void UiDrawer::handleScrolling(Scene& scene, Input& input, bool pressUsed) {
     hit.view->scroll = std::clamp(scrollFrom_ - moved, 0.0f, hit.range);
 }
 
-bool UiDrawer::handlePointer(Scene& scene, Input& input) {
+bool UiDrawer::handlePointer(Scene& scene, Input& input, const std::vector<PlacedCanvas>& layout) {
     const bool held = input.pointerHeld();
     const vec2 at = input.pointerPosition();
-    const vec2 window(float(window_.widthPx()), float(window_.heightPx()));
     bool pressUsed = false;
     if (input.pointerPressedThisFrame()) {
         const vec2 at = input.pressPosition();
-        auto [hit, rect] = hitTest(layOut(scene, window), at);
+        auto [hit, rect] = hitTest(layout, at);
         pressUsed = hit != nullptr;
         grabbed_ = hit;
         grabbedObject_ = hit ? &hit->gameObject() : nullptr;
@@ -357,7 +354,7 @@ bool UiDrawer::handlePointer(Scene& scene, Input& input) {
                                           std::clamp((at.x - track.min.x) / (track.max.x - track.min.x), 0.0f, 1.0f));
     }
     if (input.pointerReleasedThisFrame() && grabbed_) {
-        const Component* hit = hitTest(layOut(scene, window), input.releasePosition()).first;
+        const Component* hit = hitTest(layout, input.releasePosition()).first;
         if (auto* b = dynamic_cast<Button*>(grabbed_)) b->release(hit == grabbed_);
         if (auto* t = dynamic_cast<Toggle*>(grabbed_); t && hit == grabbed_) t->setIsOn(!t->isOn);
         grabbed_ = nullptr;

@@ -6,12 +6,14 @@
 
 #include <cstdint>
 #include <map>
+#include <vector>
 
 namespace cf {
 
 class Input;
 class Scene;
 class Window;
+struct PlacedCanvas;
 
 // Draws the scene's canvases with Dear ImGui and turns pointer input into presses, drags
 // and clicks on its controls. Touch and mouse arrive alike, as the one pointer of Input.
@@ -23,12 +25,13 @@ public:
     void draw(Scene& scene, Input& input);
 
 private:
+    // Each takes the canvases as laid out at the frame's start.
     // True when a press landed on a control.
-    bool handlePointer(Scene& scene, Input& input);
+    bool handlePointer(Scene& scene, Input& input, const std::vector<PlacedCanvas>& layout);
     // Scroll views follow a drag that starts on them (and not on a control) and the wheel.
-    void handleScrolling(Scene& scene, Input& input, bool pressUsed);
+    void handleScrolling(Input& input, bool pressUsed, const std::vector<PlacedCanvas>& layout);
     // Further fingers only press and release buttons: gas and steering held together.
-    void handleTouches(Scene& scene, Input& input);
+    void handleTouches(Input& input, const std::vector<PlacedCanvas>& layout);
 
     Window& window_;
     Component* grabbed_ = nullptr; // the control under the finger since it went down
