@@ -58,7 +58,12 @@ std::unique_ptr<WindowedBackend> WindowedBackend::create(Engine& engine, int wid
 }
 
 WindowedBackend::WindowedBackend(Engine& engine, std::unique_ptr<Window> window, std::unique_ptr<Renderer> renderer)
-    : engine_(engine), window_(std::move(window)), renderer_(std::move(renderer)), render_(*renderer_), ui_(*window_) {}
+    : engine_(engine), window_(std::move(window)), renderer_(std::move(renderer)), render_(*renderer_), ui_(*window_) {
+    if (SDL_InitSubSystem(SDL_INIT_SENSOR) != 0) return;
+    for (int i = 0; i < SDL_NumSensors() && !accelerometer_; ++i)
+        if (SDL_SensorGetDeviceType(i) == SDL_SENSOR_ACCEL) accelerometer_.reset(SDL_SensorOpen(i));
+    if (accelerometer_) Log::info(std::string("input: accelerometer '") + SDL_SensorGetName(accelerometer_.get()) + "'");
+}
 
 bool WindowedBackend::pumpEvents() {
     for (const SDL_Event& e : window_->pumpEvents()) handle(e);
@@ -118,6 +123,16 @@ void WindowedBackend::handle(const SDL_Event& e) {
                          SDL_GameControllerGetButton(pad, SDL_CONTROLLER_BUTTON_A) != 0);
         break;
     }
+    case SDL_SENSORUPDATE:
+        if (accelerometer_ && e.sensor.which == SDL_SensorGetInstanceID(accelerometer_.get())) {
+            const SDL_DisplayOrientation o = SDL_GetDisplayOrientation(0);
+            const int quarterTurns = o == SDL_ORIENTATION_LANDSCAPE           ? 1
+                                     : o == SDL_ORIENTATION_PORTRAIT_FLIPPED  ? 2
+                                     : o == SDL_ORIENTATION_LANDSCAPE_FLIPPED ? 3
+                                                                              : 0;
+            input.setAcceleration(screenAcceleration(vec3(e.sensor.data[0], e.sensor.data[1], e.sensor.data[2]), quarterTurns));
+        }
+        break;
     default: break;
     }
 }

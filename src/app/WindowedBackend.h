@@ -40,6 +40,8 @@ private:
     UiDrawer ui_;
     std::string screenshotPath_, screenshotError_;
     std::optional<SDL_FingerID> pointerFinger_; // the finger that drives the pointer
+    // A phone's accelerometer, for tilt steering; desktops have none and emulate it.
+    std::unique_ptr<SDL_Sensor, void (*)(SDL_Sensor*)> accelerometer_{nullptr, SDL_SensorClose};
 };
 
 } // namespace cf

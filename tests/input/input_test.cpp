@@ -62,5 +62,25 @@ TEST(Input, FurtherFingersShowTheirPressAndReleaseForOneFrame) {
     EXPECT_TRUE(input.touches().empty());
 }
 
+TEST(Input, AccelerometerReadingsTurnWithTheScreen) {
+    // SDL reports the push against gravity in the device's portrait axes; the game wants
+    // gravity in the screen's axes. "Away from the earth" along each device axis:
+    const vec3 up = vec3(0, 9.80665f, 0), right = vec3(9.80665f, 0, 0), left = -right, down = -up;
+    const struct {
+        int quarterTurns;
+        vec3 device, screen;
+    } cases[] = {
+        {0, up, {0, -1, 0}},   {2, down, {0, -1, 0}}, // upright, either way round
+        {1, right, {0, -1, 0}}, {3, left, {0, -1, 0}}, // landscape, either side up
+        {1, up, {1, 0, 0}},                            // landscape, turned a quarter: gravity to the right
+        {-3, up, {1, 0, 0}},                           // the same turn counted the other way
+        {0, {0, 0, 9.80665f}, {0, 0, -1}},             // flat on a table, face up
+    };
+    for (const auto& c : cases) {
+        const vec3 got = screenAcceleration(c.device, c.quarterTurns);
+        EXPECT_NEAR(glm::distance(got, c.screen), 0.0f, 1e-5f) << c.quarterTurns << " " << got.x << "," << got.y;
+    }
+}
+
 } // namespace
 } // namespace cf

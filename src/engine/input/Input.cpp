@@ -104,4 +104,15 @@ vec3 Input::acceleration() const {
     return {tilt, acceleration_.y, acceleration_.z};
 }
 
+vec3 screenAcceleration(vec3 deviceMs2, int quarterTurns) {
+    constexpr float standardGravity = 9.80665f;
+    const vec3 g = -deviceMs2 / standardGravity;
+    switch (((quarterTurns % 4) + 4) % 4) {
+    case 1: return {-g.y, g.x, g.z}; // right side up: the screen's up is the device's +x
+    case 2: return {-g.x, -g.y, g.z};
+    case 3: return {g.y, -g.x, g.z};
+    default: return g;
+    }
+}
+
 } // namespace cf

@@ -15,6 +15,12 @@ enum class Key { W, A, S, D, Up, Down, Left, Right, Space, Q, E, C, R, Escape, C
 // What the player does with keyboard, gamepad, pointer and tilt, read through named axes:
 // "Horizontal", "Vertical", "Jump", "Mouse X", "Mouse Y". The windowed backend feeds it
 // from device events; headless runs feed it from the input script.
+// An accelerometer reading in the device's own axes, in m/s² pointing away from the earth
+// (as SDL reports it), turned into the screen's axes and g with gravity pointing down.
+// `quarterTurns` is how far the screen is turned from the device's natural orientation,
+// counter-clockwise (1: its right side up).
+vec3 screenAcceleration(vec3 deviceMs2, int quarterTurns);
+
 class Input {
 public:
     // Called by the loop before the frame's first fixed step.
@@ -58,7 +64,8 @@ public:
     void touchUp(int64_t id, vec2 position);
     const std::vector<Touch>& touches() const { return touches_; }
 
-    // Device acceleration in g, as a phone held in landscape reports it: x tilts left/right.
+    // Device acceleration in g, in the screen's axes (x to the right, y up, z out of the
+    // screen), -1 along y when held upright: x tilts left/right.
     vec3 acceleration() const;
     void setAcceleration(vec3 g) { acceleration_ = g; }
 
