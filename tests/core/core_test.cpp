@@ -83,6 +83,11 @@ TEST_F(Core, SceneObjectsCopyAsTheirDataDefineThem) {
 
     GameObject& hand = scene().instantiate(*original->find("Arm/Hand"));
     EXPECT_EQ(hand.name, "Hand(Clone)");
+    // Inside an instance made in code, references stay relative to that instance.
+    write("holder.json", R"({"name": "Holder", "children": {"Slot": {"components": {"Probe": {"buddy": "Pin"}}}, "Pin": {}}})");
+    GameObject& holder = scene().instantiate(engine->assets().prefab("holder.json"));
+    GameObject& slot = scene().instantiate(*holder.find("Slot"), &holder.transform());
+    EXPECT_EQ(slot.getComponent<Probe>()->buddy, holder.find("Pin"));
     EXPECT_THROW(scene().instantiate(scene().createObject("Made in code")), AssetError);
 }
 

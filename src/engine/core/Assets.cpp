@@ -22,12 +22,13 @@ namespace {
 constexpr const char* templateRootKey = "__templateRoot";
 
 struct BuiltFrom : ObjectSource {
-    BuiltFrom(Assets& a, std::shared_ptr<const Json> doc, const Json& n, std::string k, std::string f)
-        : ObjectSource(a), document(std::move(doc)), node(n), key(std::move(k)), file(std::move(f)) {}
+    BuiltFrom(Assets& a, std::shared_ptr<const Json> doc, const Json& n, std::string k, std::string f, bool root)
+        : ObjectSource(a), document(std::move(doc)), node(n), key(std::move(k)), file(std::move(f)), referenceRoot(root) {}
     std::shared_ptr<const Json> document; // keeps `node` alive
     const Json& node;
     std::string key; // the object's key among its siblings
     std::string file;
+    bool referenceRoot; // a template instance: references below it are relative to it
 };
 
 struct Pending {
@@ -108,13 +109,16 @@ struct Assets::Impl {
         return node;
     }
 
+    // `referenceRoot`: the object is a template instance even if its node does not say so
+    // (the root of a template file).
     GameObject& createTree(Scene& scene, const std::shared_ptr<const Json>& document, const Json& node,
                            const std::string& key, Transform* parent, GameObject* refRoot,
-                           std::vector<Pending>& pending, const std::string& file) {
+                           std::vector<Pending>& pending, const std::string& file, bool referenceRoot = false) {
         if (!node.is_object()) throw AssetError("assets/" + file + ": object '" + key + "' must be a JSON object");
         const std::string where = "assets/" + file + ": object '" + key + "'";
         GameObject& o = scene.createObject(node.value("name", key), parent);
-        o.source_ = std::make_shared<const BuiltFrom>(self, document, node, key, file);
+        referenceRoot = referenceRoot || node.contains(templateRootKey);
+        o.source_ = std::make_shared<const BuiltFrom>(self, document, node, key, file, referenceRoot);
         o.tag = node.value("tag", "");
         o.layer = node.value("layer", 0);
         o.setActive(node.value("active", true));
@@ -122,7 +126,7 @@ struct Assets::Impl {
         t.localPosition = readVec3(node, "position", vec3(0), where);
         t.localRotation = fromEuler(readVec3(node, "rotation", vec3(0), where));
         t.localScale = readVec3(node, "scale", vec3(1), where);
-        if (node.contains(templateRootKey)) refRoot = &o;
+        if (referenceRoot) refRoot = &o;
         if (auto it = node.find("components"); it != node.end()) {
             if (!it->is_object()) throw AssetError(where + ": 'components' must be a JSON object");
             for (const auto& [typeKey, fields] : it->items()) {
@@ -154,10 +158,7 @@ struct Assets::Impl {
     GameObject& instance(Scene& scene, const Prefab& prefab, Transform* parent) {
         std::vector<Pending> pending;
         const Prefab::Data& d = *prefab.data_;
-        GameObject& root = createTree(scene, d.json, *d.json, d.name, parent, nullptr, pending, d.path);
-        // The template root is the reference root of its own fields.
-        for (Pending& p : pending)
-            if (!p.root) p.root = &root;
+        GameObject& root = createTree(scene, d.json, *d.json, d.name, parent, nullptr, pending, d.path, true);
         configure(scene, pending);
         return root;
     }
@@ -256,14 +257,14 @@ std::unique_ptr<SceneLoad> Assets::beginSceneLoad(std::unique_ptr<Scene> scene, 
 GameObject& Assets::copy(Scene& scene, const GameObject& original, Transform* parent) {
     const auto& source = static_cast<const BuiltFrom&>(*original.source());
     // Inside a template instance, references are relative to the instance's root; a copy of
-    // that root becomes its own (createTree sees the template mark).
+    // that root becomes its own.
     GameObject* refRoot = nullptr;
     for (const Transform* t = original.transform().parent(); t && !refRoot; t = t->parent())
-        if (const ObjectSource* s = t->gameObject().source(); s && static_cast<const BuiltFrom*>(s)->node.contains(templateRootKey))
+        if (const ObjectSource* s = t->gameObject().source(); s && static_cast<const BuiltFrom*>(s)->referenceRoot)
             refRoot = &t->gameObject();
     std::vector<Pending> pending;
     GameObject& o = impl_->createTree(scene, source.document, source.node, source.key, parent, refRoot, pending,
-                                      source.file);
+                                      source.file, source.referenceRoot);
     impl_->configure(scene, pending);
     return o;
 }
