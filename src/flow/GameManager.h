@@ -150,6 +150,7 @@ private:
     Routine endReplayDelay();
     void placeInFixedStadium();
     void buildTarmacStadium(const char* label, float clock);
+    void usePlainFloor(const char* mode);
     void flyIntroCamera();
     LensBlur* lensBlur() const;
     template <class T> T* onTruck(const ObjectRef& truck) const {

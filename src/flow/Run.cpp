@@ -89,6 +89,18 @@ void GameManager::placeInFixedStadium() {
     truck->transform().setEulerAngles(gen->playerStartRotation);
 }
 
+// A scene without the hill road or the city still gives the truck ground to drive on: the
+// procedural stadium's plain floor, with the truck at its start and its own cameras on.
+void GameManager::usePlainFloor(const char* mode) {
+    Log::info(std::string(mode) + ": this scene has no world for the mode; the run uses the plain floor");
+    StadiumGenerator* gen = stadiumGen.get();
+    if (!gen) return;
+    gen->gameObject().setActive(true);
+    gen->playerTruck = activeTruck.get();
+    gen->placePlayerTruck();
+    if (CameraManager* cams = truckCameras()) cams->initiate();
+}
+
 // The procedural stadium (the editor-set stadiumGen) on a tarmac floor, whatever stadium was
 // chosen.
 void GameManager::buildTarmacStadium(const char* label, float clock) {
@@ -131,9 +143,14 @@ void GameManager::initializeGameMode() {
         show(hillclimbGen, true);
         GameObject* truck = activeTruck.get();
         if (GameObject* probe = truck ? truck->find("Reflection Probe") : nullptr) probe->setActive(true);
-        if (CameraManager* cams = truckCameras()) cams->deactivateAll();
-        // The side camera of the hill road comes with the road itself.
-        if (GameObject* camera = mainCamera.get(); camera && truck) camera->transform().setPosition(truck->transform().position());
+        // The hill road brings the side camera, which follows the truck from the main
+        // camera's place.
+        if (hillclimbGen) {
+            if (CameraManager* cams = truckCameras()) cams->deactivateAll();
+            if (GameObject* camera = mainCamera.get(); camera && truck) camera->transform().setPosition(truck->transform().position());
+        } else {
+            usePlainFloor("hill climb");
+        }
         if (auto* rb = onTruck<Rigidbody>(activeTruck)) rb->body().setFreeze(Freeze::PositionX | Freeze::RotationY | Freeze::RotationZ);
         if (controller) controller->considerFuel = true;
         if (tricks) tricks->shouldDetect = false;
@@ -186,6 +203,7 @@ void GameManager::initializeGameMode() {
         startStadiumIntro();
         break;
     case City:
+        if (!cityGenerator) usePlainFloor("city");
         if (tricks) tricks->shouldDetect = false;
         clock("00:00", 0);
         startCountdown();

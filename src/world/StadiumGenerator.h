@@ -53,8 +53,7 @@ public:
     void initiate();
     // Every border piece throws its sparks (the stadium intro).
     void playSparcles();
-
-private:
+    // playerTruck to the start pose.
     void placePlayerTruck();
 };
 

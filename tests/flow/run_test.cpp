@@ -146,5 +146,22 @@ TEST(HillClimbRun, TheTruckIsHeldToItsPlaneAndCountsDownAtOnce) {
     EXPECT_FALSE(gm.inputManager->turnLeftBTN->activeSelf());
 }
 
+// This scene has neither the hill road nor the city yet: those runs must still stand on ground.
+TEST(RunWithoutItsWorld, HillClimbAndCityDriveOnThePlainFloor) {
+    for (const GameMode mode : {HillClimb, City}) {
+        TempDir dir;
+        GameHarness game(dir.path());
+        ASSERT_TRUE(game.runUntilScene(GameManager::gameplayScene));
+        GameManager::gameMode = mode;
+        game.gameManager().playScene(GameManager::gameplayScene);
+        game.step(2);
+        ASSERT_TRUE(game.runUntilScene(GameManager::gameplayScene));
+        game.step(5 * 60);
+        const GameObject& truck = *game.gameManager().activeTruck.get();
+        EXPECT_GT(truck.transform().position().y, 0) << mode;
+        EXPECT_TRUE(truck.find("CAMERAS/Chase")->activeSelf()) << mode;
+    }
+}
+
 } // namespace
 } // namespace cf
