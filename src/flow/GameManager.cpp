@@ -104,6 +104,7 @@ void GameManager::publishOperations(OperationTable& ops) {
     ops.add("selectTruckBTN", [this] { selectTruckBTN(); });
     ops.add("buyTruck", [this] { buyTruck(); });
     ops.add("selectTruck", [this] { selectTruck(); });
+    ops.add("leaveTruckSelector", [this] { leaveTruckSelector(); });
     ops.add("letPLayerBuyFirstTruck", [this] { letPLayerBuyFirstTruck(); });
     ops.add("deleteAllSaves", [this] { deleteAllSaves(); });
     ops.addInt("stadiumSelector", [this](int i) { stadiumSelector(i); });

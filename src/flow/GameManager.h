@@ -109,6 +109,8 @@ public:
     void selectTruckBTN();
     void buyTruck();
     void selectTruck();
+    // The truck selector's back control: the menu again, with the selected truck on the stand.
+    void leaveTruckSelector();
     void letPLayerBuyFirstTruck();
     void deleteAllSaves();
     void stadiumSelector(int step);

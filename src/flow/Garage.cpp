@@ -14,6 +14,8 @@
 #include "ui/CameraManager.h"
 #include "world/WeatherManager.h"
 
+#include <algorithm>
+
 namespace cf {
 namespace {
 
@@ -68,6 +70,10 @@ void GameManager::enterCameraMode(int i) {
 }
 
 void GameManager::truckSelector(int step) {
+    if (trucks.empty()) {
+        Log::error("garage: the truck catalogue is empty");
+        return;
+    }
     c = wrapStep(c + step, static_cast<int>(trucks.size()));
     initiateActiveTruckForGarage(c);
     if (Text* t = truckName.get()) t->setText(trucks[static_cast<size_t>(c)]->name());
@@ -114,6 +120,16 @@ void GameManager::selectTruck() {
     if (GameObject* m = truckSelectionMenu.get()) m->setActive(false);
     enterCameraMode(0);
     engine().prefs().setInt(keys::selectedTruck, truck->id);
+}
+
+// Browsing shows trucks the player may not own; leaving must not hand one over.
+void GameManager::leaveTruckSelector() {
+    c = std::max(0, getTruckListIndexFromTruckIndex(selectedTruckIndex));
+    initiateActiveTruckForGarage(c);
+    if (GameObject* m = mainMenu.get()) m->setActive(true);
+    if (GameObject* m = truckSelectionMenu.get()) m->setActive(false);
+    if (GameObject* notice = notEnaughMoney.get()) notice->setActive(false);
+    enterCameraMode(0);
 }
 
 void GameManager::letPLayerBuyFirstTruck() {

@@ -5,6 +5,7 @@
 #include "engine/components/MeshRenderer.h"
 #include "engine/input/Input.h"
 #include "flow/RotateObject.h"
+#include "engine/ui/Controls.h"
 #include "engine/ui/Widgets.h"
 #include "truck/TruckManager.h"
 
@@ -70,6 +71,27 @@ TEST_F(Garage, OnlyTheAuthoritativeCopyDecidesAPurchase) {
     EXPECT_EQ(authoritative(), 0.0f);
     EXPECT_TRUE(game->object("HUD/NotEnoughMoney")->activeSelf());
     EXPECT_NE(game->engine->saves().load(keys::truckOwned(truckAt(gm().c).id)), 1.0f);
+}
+
+TEST_F(Garage, BackAndOkLeaveNoTruckBoughtOrSelected) {
+    auto click = [&](const char* path) { game->object(path)->getComponent<Button>()->click(); };
+    gm().selectTruckBTN(); // the first purchase, selected
+    const int selected = gm().selectedTruckIndex;
+    game->engine->saves().save(keys::money, 0);
+    gm().truckSelector(+1);
+    gm().selectTruckBTN();
+    ASSERT_TRUE(game->object("HUD/NotEnoughMoney")->activeSelf());
+    click("HUD/NotEnoughMoney/OkBtn");
+    EXPECT_FALSE(game->object("HUD/NotEnoughMoney")->activeSelf());
+
+    gm().truckSelector(+1); // browsing a truck the player does not own
+    click("TruckSelectionCanvas/BackBtn");
+    EXPECT_EQ(gm().selectedTruckIndex, selected);
+    EXPECT_EQ(game->engine->prefs().getInt(keys::selectedTruck), selected);
+    EXPECT_EQ(gm().activeTruck->name, gm().trucks[static_cast<size_t>(gm().c)]->name() + "(Clone)");
+    EXPECT_EQ(truckAt(gm().c).id, selected);
+    EXPECT_TRUE(game->object("MainCanvas")->activeSelf());
+    EXPECT_FALSE(game->object("TruckSelectionCanvas")->activeSelf());
 }
 
 TEST_F(Garage, OwnershipIsExactlyOne) {
