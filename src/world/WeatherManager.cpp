@@ -1,55 +1,78 @@
 #include "world/WeatherManager.h"
 
+#include "common/GameMode.h"
 #include "engine/components/Environment.h"
 #include "engine/core/Fields.h"
 #include "engine/core/GameObject.h"
+#include "engine/core/Log.h"
 #include "engine/core/Scene.h"
+#include "flow/GameManager.h"
+#include "world/StadiumGenerator.h"
 
 namespace cf {
+namespace {
 
-void WeatherManager::configure(const Fields& f) {
-    fogDensity = f.getFloat("fogDensity", fogDensity);
-    for (const Fields& s : f.subs("skyboxes")) {
-        Sky sky;
-        sky.name = s.getString("name");
-        sky.zenithColor = s.getColor("zenithColor", sky.zenithColor);
-        sky.horizonColor = s.getColor("horizonColor", sky.horizonColor);
-        sky.sunAngles = s.getVec3("sunAngles", sky.sunAngles);
-        sky.sunColor = s.getColor("sunColor", sky.sunColor);
-        sky.sunIntensity = s.getFloat("sunIntensity", sky.sunIntensity);
-        sky.ambientSky = s.getColor("ambientSky", sky.ambientSky);
-        sky.ambientHorizon = s.getColor("ambientHorizon", sky.ambientHorizon);
-        sky.fogColor = s.getColor("fogColor", sky.fogColor);
-        sky.lampsOn = s.getBool("lampsOn", sky.lampsOn);
-        sky.stars = s.getFloat("stars", sky.stars);
-        sky.clouds = s.getFloat("clouds", sky.clouds);
-        skyboxes.push_back(sky);
-    }
+SkySettings skyFrom(const Fields& s) {
+    SkySettings sky;
+    sky.zenithColour = vec3(s.getColor("zenithColor", vec4(sky.zenithColour, 1)));
+    sky.horizonColour = vec3(s.getColor("horizonColor", vec4(sky.horizonColour, 1)));
+    sky.starDensity = s.getFloat("stars", sky.starDensity);
+    sky.cloudCover = s.getFloat("clouds", sky.cloudCover);
+    return sky;
 }
 
-void WeatherManager::setTimeOfDay(int time, bool fog, float rainIntensity) {
-    dayTime = time;
-    foggy = fog;
-    rain = rainIntensity;
-    if (time < 0 || time >= static_cast<int>(skyboxes.size())) return;
-    const Sky& sky = skyboxes[static_cast<size_t>(time)];
+template <class T> T at(const std::vector<T>& list, size_t i, T fallback) { return i < list.size() ? list[i] : fallback; }
+
+} // namespace
+
+void WeatherManager::configure(const Fields& f) {
+    // An empty entry is a time of day without a sky.
+    for (const Fields& s : f.subs("skyboxes")) skyboxes.push_back(s.empty() ? std::nullopt : std::optional(skyFrom(s)));
+    sunRotations = f.getVec3s("sunRotations");
+    sunColors = f.getColors("sunColors");
+    skyColors = f.getColors("skyColors");
+    equatorColors = f.getColors("equatorColors");
+    fogColorColors = f.getColors("fogColorColors");
+    fogColorColorsWhenFoggy = f.getColors("fogColorColorsWhenFoggy");
+    lightIntensity = f.getFloats("lightIntensity");
+    rainDropsPerSecond = f.getFloat("rainDropsPerSecond", rainDropsPerSecond);
+    if (skyboxes.size() < 4) Log::warning("weather: fewer than four skies; fog needs the sky of entry 3");
+}
+
+void WeatherManager::setTimeOfDay(int i, bool foggy, float rainIntensity) {
+    if (i < 0 || i >= static_cast<int>(skyboxes.size())) {
+        Log::warning("weather: no time of day " + std::to_string(i));
+        return;
+    }
+    const size_t k = static_cast<size_t>(i);
     SceneEnvironment& env = scene().extension<SceneEnvironment>();
-    env.sun.direction = fromEuler(sky.sunAngles) * vec3(0, 0, 1);
-    env.sun.colour = vec3(sky.sunColor);
-    env.sun.intensity = sky.sunIntensity;
-    env.ambient.skyColour = vec3(sky.ambientSky);
-    env.ambient.horizonColour = vec3(sky.ambientHorizon);
-    env.sky.zenithColour = vec3(sky.zenithColor);
-    env.sky.horizonColour = vec3(sky.horizonColor);
-    env.sky.sunColour = vec3(sky.sunColor);
-    env.sky.starDensity = sky.stars;
-    env.sky.cloudCover = sky.clouds;
-    env.fog.enabled = fog;
-    env.fog.colour = vec3(sky.fogColor);
-    env.fog.densityPerM = fogDensity;
-    env.rain = rainIntensity;
-    // The stadium lamps burn from sunset on.
-    for (GameObject* lamp : scene().findAllWithTag("Lamp", true)) lamp->setActive(sky.lampsOn);
+    auto showSky = [&](const std::optional<SkySettings>& sky) {
+        env.sky = sky.value_or(SkySettings{});
+        env.sky.enabled = sky.has_value();
+    };
+    showSky(skyboxes[k]);
+    // Day switches the stadium's border lamps off; nothing here switches them on again.
+    GameManager* gm = gameObject().getComponent<GameManager>();
+    if (StadiumGenerator* stadium = gm ? gm->stadiumGen.get() : nullptr; i == 0 && stadium)
+        for (const ObjectRef& border : stadium->borders)
+            if (GameObject* lamp = border ? border->find("Point Light") : nullptr) lamp->setActive(false);
+    env.sun.direction = fromEuler(at(sunRotations, k, vec3(50, -30, 0))) * vec3(0, 0, 1);
+    env.sun.colour = vec3(at(sunColors, k, vec4(1)));
+    env.ambient.skyColour = vec3(at(skyColors, k, vec4(0.5f)));
+    env.ambient.horizonColour = vec3(at(equatorColors, k, vec4(0.5f)));
+    vec4 fog = at(fogColorColors, k, vec4(0.7f, 0.75f, 0.8f, 1));
+    env.sun.intensity = at(lightIntensity, k, 1.0f);
+    if (foggy) {
+        fog = at(fogColorColorsWhenFoggy, k, fog);
+        if (i == 0) env.sun.intensity = 0;
+        if (skyboxes.size() > 3) showSky(skyboxes[3]);
+    }
+    env.fog.colour = vec3(fog);
+    env.fog.opacity = fog.a;
+    env.sky.sunColour = env.sun.colour;
+    env.rainDropsPerSecond = rainIntensity > 0 ? rainIntensity * rainDropsPerSecond : 0;
+    // Hill roads and city streets have no lamps: their evening and night take a blue moonlight.
+    if (i >= 2 && (GameManager::gameMode == City || GameManager::gameMode == HillClimb)) env.sun.colour = vec3(0, 0, 1);
 }
 
 } // namespace cf

@@ -1,36 +1,31 @@
 #pragma once
 #include "engine/core/Component.h"
+#include "engine/render/Lighting.h"
 
-#include <string>
+#include <optional>
 #include <vector>
 
 namespace cf {
 
-// One time of day as the sky, sun, ambient light and fog show it.
-struct Sky {
-    std::string name;
-    vec4 zenithColor{0.3f, 0.5f, 0.9f, 1}, horizonColor{0.8f, 0.85f, 0.95f, 1};
-    vec3 sunAngles{50, -30, 0}; // Euler degrees of the sun's rotation
-    vec4 sunColor{1};
-    float sunIntensity = 1;
-    vec4 ambientSky{0.5f, 0.6f, 0.7f, 1}, ambientHorizon{0.5f, 0.5f, 0.5f, 1};
-    vec4 fogColor{0.7f, 0.75f, 0.8f, 1};
-    bool lampsOn = false;
-    float stars = 0;  // 0..1
-    float clouds = 0; // 0..1
-};
-
-// The time of day, fog and rain of a scene.
+// The time of day, fog and rain of a scene: sky, sun, ambient light, fog colour, rain and the
+// stadium's border lamps. Every list is indexed by the time of day (0 "Day", 1 "Sunset",
+// 2 "Evening", 3 "Night"); entry 3's sky is also the sky of any foggy scene.
 class WeatherManager : public Component {
 public:
-    std::vector<Sky> skyboxes;
-    float fogDensity = 0.012f; // per metre, exponential squared
-    int dayTime = 0;
-    bool foggy = false;
-    float rain = 0;
+    std::vector<std::optional<SkySettings>> skyboxes; // empty: no sky
+    std::vector<vec3> sunRotations;                   // Euler degrees
+    std::vector<vec4> sunColors;
+    std::vector<vec4> skyColors;     // ambient from above
+    std::vector<vec4> equatorColors; // ambient from the horizon
+    std::vector<vec4> fogColorColors;
+    std::vector<vec4> fogColorColorsWhenFoggy;
+    std::vector<float> lightIntensity;
+    // Drops per second at full rain. The rain effect runs at this rate times the rain
+    // intensity (0 to 1): 1.1 drops per second at full rain would show no rain at all.
+    float rainDropsPerSecond = 1500;
 
     void configure(const Fields& f) override;
-    void setTimeOfDay(int time, bool fog, float rainIntensity);
+    void setTimeOfDay(int i, bool foggy, float rainIntensity);
 };
 
 } // namespace cf

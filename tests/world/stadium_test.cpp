@@ -191,5 +191,27 @@ TEST_F(FixedStadium, SetPiecesCarryATruckOverThem) {
     }
 }
 
+// A chassis contact with a "Gravel" or untagged surface suspends trick scoring until a contact
+// with a surface of another tag, so only the floors may be gravel and nothing solid untagged.
+TEST_F(FixedStadium, EverySolidPieceCarriesATagOfItsOwn) {
+    for (int index : fixedStadiums) {
+        SCOPED_TRACE(testing::Message() << "stadium " << index);
+        open(index);
+        int gravel = 0, tagged = 0;
+        std::vector<const Transform*> open{&stadium().transform()};
+        while (!open.empty()) {
+            const GameObject& o = open.back()->gameObject();
+            open.pop_back();
+            for (const Transform* child : o.transform().children()) open.push_back(child);
+            const auto* collider = o.getComponent<ColliderComponent>();
+            if (!collider || collider->isTrigger) continue;
+            EXPECT_FALSE(o.tag.empty()) << o.name;
+            (o.tag == "Gravel" ? gravel : tagged)++;
+        }
+        EXPECT_GT(gravel, 0);
+        EXPECT_GT(tagged, gravel) << "walls, stands and set pieces";
+    }
+}
+
 } // namespace
 } // namespace cf

@@ -12,7 +12,7 @@ struct SceneEnvironment : SceneExtension {
     AmbientLight ambient;
     Fog fog;
     SkySettings sky;
-    float rain = 0; // 0..1
+    float rainDropsPerSecond = 0;
 };
 
 } // namespace cf

@@ -183,6 +183,8 @@ std::vector<const Prefab*> Fields::prefabs(std::string_view name) const {
     return out;
 }
 
+bool Fields::empty() const { return asJson(node_).empty(); }
+
 Fields Fields::sub(std::string_view name) const {
     static const Json empty = Json::object();
     const Json* v = member(node_, name);

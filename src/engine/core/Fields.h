@@ -32,6 +32,8 @@ public:
     Fields(const void* node, GameObject* root, Scene& scene, Assets& assets, std::string where);
 
     bool has(std::string_view name) const;
+    // No fields at all: {}.
+    bool empty() const;
     float getFloat(std::string_view name, float fallback = 0) const;
     int getInt(std::string_view name, int fallback = 0) const;
     bool getBool(std::string_view name, bool fallback = false) const;

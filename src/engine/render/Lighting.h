@@ -35,6 +35,7 @@ struct Fog {
     bool enabled = false;
     FogMode mode = FogMode::ExponentialSquared;
     glm::vec3 colour{0.7f, 0.75f, 0.8f};  // sRGB
+    float opacity = 1.0f;                 // how much of the colour the thickest fog shows
     float densityPerM = 0.01f;            // exponential squared
     float startM = 20.0f;                 // linear
     float endM = 300.0f;                  // linear
@@ -42,6 +43,7 @@ struct Fog {
 
 // The procedural sky for one time of day.
 struct SkySettings {
+    bool enabled = true;  // without a sky the background stays black
     glm::vec3 zenithColour{0.25f, 0.45f, 0.85f};  // sRGB
     glm::vec3 horizonColour{0.7f, 0.8f, 0.95f};
     glm::vec3 groundColour{0.35f, 0.33f, 0.3f};   // below the horizon

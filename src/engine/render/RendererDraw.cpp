@@ -105,7 +105,7 @@ void Renderer::Impl::setFrameUniforms(const RenderScene& scene) {
     }
     const Fog& fog = scene.fog;
     const float mode = !fog.enabled ? 0.0f : fog.mode == FogMode::ExponentialSquared ? 1.0f : 2.0f;
-    block.fogColour = glm::vec4(toLinear(fog.colour), 0.0f);
+    block.fogColour = glm::vec4(toLinear(fog.colour), std::clamp(fog.opacity, 0.0f, 1.0f));
     block.fogParams = glm::vec4(mode, fog.densityPerM, fog.startM, fog.endM);
     const float size = static_cast<float>(std::max(shadowResolution, 1));
     block.shadowSize = glm::vec4(size, 1.0f / size, 0.0f, 0.0f);
@@ -288,7 +288,8 @@ void Renderer::Impl::drawFullscreen() const {
 
 void Renderer::Impl::drawEye(const RenderScene& scene, const EyeView& eye) {
     drawItems(scene, eye);
-    drawSky(scene, eye);
+    if (scene.sky.enabled)
+        drawSky(scene, eye);
     drawParticles(scene, eye);
 }
 

@@ -48,7 +48,7 @@ void Renderer::Impl::drawSky(const RenderScene& scene, const EyeView& eye) {
                         : std::clamp((d - fog.startM) / std::max(fog.endM - fog.startM, 0.001f), 0.0f, 1.0f);
     }
     glUniform3fv(skyU.fogColour, 1, glm::value_ptr(toLinear(fog.colour)));
-    glUniform1f(skyU.fogAmount, fogAmount);
+    glUniform1f(skyU.fogAmount, fogAmount * std::clamp(fog.opacity, 0.0f, 1.0f));
     glDepthFunc(GL_LEQUAL);
     glDepthMask(GL_FALSE);
     glDisable(GL_CULL_FACE);

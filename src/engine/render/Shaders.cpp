@@ -162,7 +162,7 @@ void main() {
     }
 #endif
     vec3 colour = (base.rgb * diffuse + uSpecular * specular) * uExposure.x + uEmission;
-    colour = mix(uFogColour.rgb, colour, fogKeep(dist));
+    colour = mix(uFogColour.rgb, colour, 1.0 - uFogColour.a * (1.0 - fogKeep(dist)));
     fragColour = vec4(pow(clamp(colour, 0.0, 1.0), vec3(1.0 / 2.2)), base.a);
 }
 )";

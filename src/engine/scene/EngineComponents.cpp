@@ -15,6 +15,7 @@
 #include "engine/components/Rigidbody.h"
 #include "engine/components/VirtualCamera.h"
 #include "engine/components/ReflectionProbe.h"
+#include "engine/components/RenderSettings.h"
 #include "engine/ui/Controls.h"
 #include "engine/ui/Widgets.h"
 
@@ -50,6 +51,7 @@ void registerEngineComponents(ComponentRegistry& r) {
     r.add<CameraBrain>("CameraBrain");
     r.add<LensBlur>("LensBlur");
     r.add<ObjectSwitch>("ObjectSwitch");
+    r.add<RenderSettings>("RenderSettings");
 }
 
 } // namespace cf

@@ -79,8 +79,8 @@ void RenderSystem::render(Scene& scene, int widthPx, int heightPx, float dt) {
         frame_.ambient = env->ambient;
         frame_.fog = env->fog;
         frame_.sky = env->sky;
-        rain_.settings.emissionRatePerS = rainPreset().emissionRatePerS * env->rain;
-        if (env->rain > 0) rain_.play();
+        rain_.settings.emissionRatePerS = env->rainDropsPerSecond;
+        if (env->rainDropsPerSecond > 0) rain_.play();
         else rain_.stop();
     }
     frame_.blur = blur;
