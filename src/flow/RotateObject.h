@@ -18,7 +18,11 @@ public:
     void update() override;
     void fixedUpdate() override;
 
-    void beginDrag() { isDragging = true; }
+    // A new drag starts still: the last drag's direction must not spin the stand.
+    void beginDrag() {
+        isDragging = true;
+        direction = vec3(0);
+    }
     void drag(vec2 mouseDelta) { direction = vec3(mouseDelta.y, -mouseDelta.x, 0); }
     void endDrag() { isDragging = false; }
 

@@ -247,6 +247,9 @@ Routine GameManager::StadiumIntro() {
         if ((gen = stadiumGen.get())) gen->playSparcles();
         co_await wait(1);
     }
+    // A run can end before it starts (a wreck, or the end called from outside): then the
+    // results stay up and the truck stays parked.
+    if (ended) co_return;
     if (CameraManager* cams = truckCameras()) cams->activateCurrentCam();
     show(preGameplayCanvas, false);
     show(gameplayCanvas, true);
@@ -265,6 +268,7 @@ Routine GameManager::Countdown() {
         setText(countdownText, std::to_string(countdownTime));
         co_await wait(1);
     }
+    if (ended) co_return;
     setText(countdownText, "GO!");
     started = true;
     countdownFinished = true;

@@ -243,6 +243,7 @@ void MonsterTruckController::onCollisionExit(const Collision&) {
 }
 
 void MonsterTruckController::reset() {
+    if (!rb) return; // a broken template, already reported at awake
     Transform& t = transform();
     t.setPosition(t.position() + vec3(0, 1, 0));
     const vec3 forward = t.forward();

@@ -98,7 +98,8 @@ void TrickDetector::fixedUpdate() {
             trickPoints -= 25;
         } else {
             trickPoints = 0;
-            shouldDetect = true;
+            // A run that ended during the drain keeps its scoring off for the results and replay.
+            shouldDetect = !(gameManager && gameManager->ended);
             resetting = false;
         }
     }

@@ -29,7 +29,8 @@ void CameraManager::cameraSelector(bool playerSelection) {
     stadiumGen = gameManager ? gameManager->stadiumGen.get() : nullptr;
     ++currentCamIndex;
     if (currentCamIndex >= count()) {
-        if (stadiumGen && currentCamIndex == count()) {
+        // A stadium without border cameras (the plain floor) has no spectator stop to make.
+        if (stadiumGen && !stadiumGen->borderCams.empty() && currentCamIndex == count()) {
             watchFromTheBorder();
             if (playerSelection) engine().prefs().setInt(keys::cameraIndex, currentCamIndex);
             return;

@@ -13,11 +13,6 @@
 namespace cf {
 namespace {
 
-Transform* transformAt(const Fields& f, std::string_view name) {
-    GameObject* o = f.object(name);
-    return o ? &o->transform() : nullptr;
-}
-
 float normalisedDegrees(float a) {
     a = std::fmod(a, 360.0f);
     return a < 0 ? a + 360 : a;
@@ -26,8 +21,8 @@ float normalisedDegrees(float a) {
 } // namespace
 
 void UGUIButton::configure(const Fields& f) {
-    targetTransform = transformAt(f, "targetTransform");
-    worldTransform = transformAt(f, "worldTransform");
+    targetTransform = f.object("targetTransform");
+    worldTransform = f.object("worldTransform");
     rectTransform = f.component<RectLayout>("rectTransform");
     image = f.component<Image>("image");
     camRange = f.getVec2("camRange", camRange);
@@ -52,7 +47,7 @@ void UGUIButton::update() {
     }
     followTarget();
     if (!worldTransform) return;
-    const float yaw = normalisedDegrees(worldTransform->localEulerAngles().y);
+    const float yaw = normalisedDegrees(worldTransform->transform().localEulerAngles().y);
     if (debug) Log::info("UGUIButton yaw " + std::to_string(yaw));
     if (image) image->setEnabled(visibleAt(yaw, camRange));
 }
@@ -64,7 +59,7 @@ void UGUIButton::followTarget() {
     const Canvas* canvas = gameObject().getComponentInParent<Canvas>();
     if (!camera || !canvas || !rectTransform) return;
     const vec2 screen = engine().input().screenSize();
-    const auto pixel = camera->worldToScreenPoint(targetTransform->position(), screen);
+    const auto pixel = camera->worldToScreenPoint(targetTransform->transform().position(), screen);
     if (!pixel) return;
     const float scale = canvas->scaleFor(screen);
     rectTransform->anchorMin = rectTransform->anchorMax = vec2(0);

@@ -11,8 +11,8 @@ class RectLayout;
 // lies inside a window of angles.
 class UGUIButton : public Component {
 public:
-    Transform* targetTransform = nullptr;
-    Transform* worldTransform = nullptr;
+    ObjectRef targetTransform; // objects, so that a destroyed target cannot dangle
+    ObjectRef worldTransform;
     RectLayout* rectTransform = nullptr;
     Image* image = nullptr;
     bool initialized = false;
@@ -23,7 +23,7 @@ public:
     void publishOperations(OperationTable& ops) override;
     void update() override;
 
-    void Initialize() { initialized = targetTransform != nullptr; }
+    void Initialize() { initialized = targetTransform.get() != nullptr; }
     // The visibility rule on its own, for a yaw in [0, 360).
     static bool visibleAt(float yaw, vec2 camRange);
 

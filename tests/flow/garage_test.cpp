@@ -191,6 +191,13 @@ TEST_F(Garage, DraggingOverTheTruckSpinsItsStandUntilTheFingerLifts) {
     game->step();
     EXPECT_FALSE(spin->isDragging);
     input.pointerUp(vec2(5, 5));
+    game->step();
+
+    input.pointerDown(*pixel); // a new press that does not move yet pushes nothing
+    game->step();
+    EXPECT_TRUE(spin->isDragging);
+    EXPECT_EQ(spin->direction, vec3(0));
+    input.pointerUp(*pixel);
 }
 
 } // namespace

@@ -126,6 +126,46 @@ TEST_F(FreestyleRun, TheTrickBonusAddsThirtySecondsOnce) {
     EXPECT_NEAR(gameTime() - go, 90, 0.1f);
 }
 
+TEST_F(FreestyleRun, AnEndDuringTheIntroKeepsTheTruckParked) {
+    ASSERT_TRUE(gm().stadiumIntro);
+    gm().startEndRoutine();
+    game->step(10 * 60);
+    EXPECT_FALSE(truck().controllable);
+    EXPECT_FALSE(gm().started) << "the clock never starts";
+    EXPECT_NE(countdown(), "GO!");
+    EXPECT_FALSE(gm().gameplayCanvas->activeSelf()) << "the driving controls stay hidden";
+}
+
+TEST_F(FreestyleRun, AResetDrainThatOutlastsTheRunLeavesScoringOff) {
+    runToEnd(8);
+    auto* tricks = gm().activeTruck->getComponent<TrickDetector>();
+    tricks->trickPoints = 500;
+    tricks->reset();
+    gm().startEndRoutine();
+    game->step(180); // in the end's slow motion
+    EXPECT_EQ(tricks->trickPoints, 0);
+    EXPECT_FALSE(tricks->shouldDetect);
+}
+
+// Smash attack runs in the procedural stadium, which has no border cameras yet: the end's
+// spectator view must fall back to a truck camera, not switch every camera off.
+TEST(SmashAttackRun, TheEndKeepsACameraOnTheTruck) {
+    TempDir dir;
+    GameHarness game(dir.path());
+    ASSERT_TRUE(game.runUntilScene(GameManager::gameplayScene));
+    GameManager::gameMode = SmashAttack;
+    game.gameManager().playScene(GameManager::gameplayScene);
+    game.step(2);
+    ASSERT_TRUE(game.runUntilScene(GameManager::gameplayScene));
+    game.step(8 * 60);
+    game.gameManager().startEndRoutine();
+    game.step(60);
+    int live = 0;
+    for (const Transform* cam : game.gameManager().activeTruck->find("CAMERAS")->transform().children())
+        live += cam->gameObject().activeSelf();
+    EXPECT_EQ(live, 1);
+}
+
 TEST(HillClimbRun, TheTruckIsHeldToItsPlaneAndCountsDownAtOnce) {
     TempDir dir;
     GameHarness game(dir.path());

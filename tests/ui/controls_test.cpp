@@ -122,13 +122,17 @@ TEST_F(DrivingControls, APinnedButtonWaitsForItsTarget) {
     EXPECT_EQ(rect.anchoredPosition, vec2(7, 7));
 
     GameObject& truckObject = *game->gameManager().activeTruck.get();
-    button.targetTransform = &truckObject.transform();
-    button.worldTransform = &truckObject.transform();
+    button.targetTransform = &truckObject;
+    button.worldTransform = &truckObject;
     truckObject.transform().setEulerAngles(vec3(0, 180, 0));
     game->step(2);
     EXPECT_TRUE(button.initialized);
     EXPECT_NE(rect.anchoredPosition, vec2(7, 7));
     EXPECT_FALSE(image.enabled());
+
+    game->scene().destroy(&truckObject); // the button waits again instead of reading a dead truck
+    game->step(2);
+    EXPECT_FALSE(button.initialized);
 }
 
 } // namespace
