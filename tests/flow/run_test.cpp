@@ -36,6 +36,15 @@ TEST(TimeFormats, ClockAndTableForms) {
     }
 }
 
+// From the first launch's run into a new run of `mode`.
+bool startRun(GameHarness& game, GameMode mode) {
+    if (!game.runUntilScene(GameManager::gameplayScene)) return false;
+    GameManager::gameMode = mode;
+    game.gameManager().playScene(GameManager::gameplayScene);
+    game.step(2);
+    return game.runUntilScene(GameManager::gameplayScene);
+}
+
 // The first launch drives straight into a freestyle run.
 class FreestyleRun : public ::testing::Test {
 protected:
@@ -152,11 +161,7 @@ TEST_F(FreestyleRun, AResetDrainThatOutlastsTheRunLeavesScoringOff) {
 TEST(SmashAttackRun, TheEndKeepsACameraOnTheTruck) {
     TempDir dir;
     GameHarness game(dir.path());
-    ASSERT_TRUE(game.runUntilScene(GameManager::gameplayScene));
-    GameManager::gameMode = SmashAttack;
-    game.gameManager().playScene(GameManager::gameplayScene);
-    game.step(2);
-    ASSERT_TRUE(game.runUntilScene(GameManager::gameplayScene));
+    ASSERT_TRUE(startRun(game, SmashAttack));
     game.step(8 * 60);
     game.gameManager().startEndRoutine();
     game.step(60);
@@ -169,11 +174,7 @@ TEST(SmashAttackRun, TheEndKeepsACameraOnTheTruck) {
 TEST(HillClimbRun, TheTruckIsHeldToItsPlaneAndCountsDownAtOnce) {
     TempDir dir;
     GameHarness game(dir.path());
-    ASSERT_TRUE(game.runUntilScene(GameManager::gameplayScene));
-    GameManager::gameMode = HillClimb;
-    game.gameManager().playScene(GameManager::gameplayScene);
-    game.step(2);
-    ASSERT_TRUE(game.runUntilScene(GameManager::gameplayScene));
+    ASSERT_TRUE(startRun(game, HillClimb));
     GameManager& gm = game.gameManager();
     GameObject& truck = *gm.activeTruck.get();
     EXPECT_FALSE(gm.stadiumIntro);
@@ -191,11 +192,7 @@ TEST(RunWithoutItsWorld, HillClimbAndCityDriveOnThePlainFloor) {
     for (const GameMode mode : {HillClimb, City}) {
         TempDir dir;
         GameHarness game(dir.path());
-        ASSERT_TRUE(game.runUntilScene(GameManager::gameplayScene));
-        GameManager::gameMode = mode;
-        game.gameManager().playScene(GameManager::gameplayScene);
-        game.step(2);
-        ASSERT_TRUE(game.runUntilScene(GameManager::gameplayScene));
+        ASSERT_TRUE(startRun(game, mode));
         game.step(5 * 60);
         const GameObject& truck = *game.gameManager().activeTruck.get();
         EXPECT_GT(truck.transform().position().y, 0) << mode;
