@@ -33,6 +33,10 @@ void TrickDetector::configure(const Fields& f) {
 void TrickDetector::publishOperations(OperationTable& ops) {
     ops.add("initialize", [this] { initialize(); });
     ops.add("reset", [this] { reset(); });
+    // Once per run, however it is asked for.
+    ops.add("bonusTime", [this] {
+        if (!gaveBonus) startRoutine(bonusTime());
+    });
 }
 
 void TrickDetector::initialize() {

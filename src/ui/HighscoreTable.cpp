@@ -117,6 +117,9 @@ void HighscoreTable::publishOperations(OperationTable& ops) {
     ops.add("rewardPlayer", [this] { rewardPlayer(); });
     ops.add("nexTable", [this] { nexTable(); });
     ops.add("doubleReward", [this] { doubleReward(); });
+    ops.add("createPoints", [this] { createPoints(); });
+    ops.add("addNewPoints", [this] { addNewPoints(); });
+    ops.add("checkForRecord", [this] { checkForRecord(); });
 }
 
 void HighscoreTable::createOpponentTimes() {
