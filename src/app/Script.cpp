@@ -8,6 +8,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <fstream>
+#include <iomanip>
 #include <limits>
 #include <map>
 #include <sstream>
@@ -64,7 +65,8 @@ bool Script::load(const std::string& path, std::string& error) {
             error = path + ":" + std::to_string(number) + ": unknown action '" + line.action + "'";
             return false;
         }
-        for (std::string w; words >> w;) line.args.push_back(w);
+        // "Double quotes" keep a name with spaces in one argument.
+        for (std::string w; words >> std::quoted(w);) line.args.push_back(w);
         const ActionShape shape = actions().at(line.action);
         if (line.args.size() < shape.minArgs || line.args.size() > shape.maxArgs) {
             error = path + ":" + std::to_string(number) + ": wrong number of arguments for '" + line.action + "'";
