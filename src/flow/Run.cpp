@@ -368,7 +368,8 @@ void GameManager::startEndRoutine() {
     if (gameMode == HillClimb) return;
     startRoutine(endReplayDelay());
     if (gameMode == Freestyle || gameMode == Race || gameMode == SmashAttack) {
-        if (CameraManager* cams = truckCameras(); cams && cams->currentCamIndex <= 6) {
+        // Without border cameras the view stays on the truck camera the player chose.
+        if (CameraManager* cams = truckCameras(); cams && cams->hasBorderStop() && cams->currentCamIndex <= 6) {
             const int calls = 7 - cams->currentCamIndex;
             for (int i = 0; i < calls && cams->currentCamIndex != 5; ++i) cams->cameraSelector(false);
         }

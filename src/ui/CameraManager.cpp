@@ -29,8 +29,7 @@ void CameraManager::cameraSelector(bool playerSelection) {
     stadiumGen = gameManager ? gameManager->stadiumGen.get() : nullptr;
     ++currentCamIndex;
     if (currentCamIndex >= count()) {
-        // A stadium without border cameras (the plain floor) has no spectator stop to make.
-        if (stadiumGen && !stadiumGen->borderCams.empty() && currentCamIndex == count()) {
+        if (hasBorderStop() && currentCamIndex == count()) {
             watchFromTheBorder();
             if (playerSelection) engine().prefs().setInt(keys::cameraIndex, currentCamIndex);
             return;
@@ -65,8 +64,16 @@ void CameraManager::leaveTheBorder() {
 
 void CameraManager::initiate() {
     const int stored = engine().prefs().getInt(keys::cameraIndex);
-    // A stored index this truck cannot reach would cycle for ever.
-    for (int i = 0; i <= count() && currentCamIndex != stored; ++i) cameraSelector(false);
+    // A stored index this truck cannot reach would cycle for ever: one whole cycle ends
+    // where it began.
+    const int cycle = count() + (hasBorderStop() ? 1 : 0);
+    for (int i = 0; i < cycle && currentCamIndex != stored; ++i) cameraSelector(false);
+}
+
+// A stadium without border cameras (the plain floor) has no spectator stop to make.
+bool CameraManager::hasBorderStop() const {
+    const StadiumGenerator* gen = gameManager ? gameManager->stadiumGen.get() : nullptr;
+    return gen && !gen->borderCams.empty();
 }
 
 void CameraManager::activateCurrentCam() {

@@ -29,6 +29,8 @@ public:
     void initiate();
     void activateCurrentCam();
     void deactivateAll();
+    // The run's stadium has border cameras, so the cycle stops at index N to watch from them.
+    bool hasBorderStop() const;
 
 private:
     int count() const { return static_cast<int>(cams.size()); }

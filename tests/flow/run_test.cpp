@@ -10,6 +10,7 @@
 #include "engine/ui/Widgets.h"
 #include "truck/MonsterTruckController.h"
 #include "truck/TrickDetector.h"
+#include "ui/CameraManager.h"
 #include "ui/HighscoreTable.h"
 #include "ui/InputManager.h"
 
@@ -156,19 +157,20 @@ TEST_F(FreestyleRun, AResetDrainThatOutlastsTheRunLeavesScoringOff) {
     EXPECT_FALSE(tricks->shouldDetect);
 }
 
-// Smash attack runs in the procedural stadium, which has no border cameras yet: the end's
-// spectator view must fall back to a truck camera, not switch every camera off.
-TEST(SmashAttackRun, TheEndKeepsACameraOnTheTruck) {
+// Smash attack runs in the procedural stadium, which has no border cameras yet: a stored
+// border view falls back to the chase camera, and the end's spectator view keeps it.
+TEST(SmashAttackRun, WithoutBorderCamerasTheChaseCameraStaysOn) {
     TempDir dir;
     GameHarness game(dir.path());
+    game.engine->prefs().setInt(keys::cameraIndex, 5);
     ASSERT_TRUE(startRun(game, SmashAttack));
     game.step(8 * 60);
+    GameObject& cameras = *game.gameManager().activeTruck->find("CAMERAS");
+    EXPECT_EQ(cameras.getComponent<CameraManager>()->currentCamIndex, 0);
     game.gameManager().startEndRoutine();
     game.step(60);
-    int live = 0;
-    for (const Transform* cam : game.gameManager().activeTruck->find("CAMERAS")->transform().children())
-        live += cam->gameObject().activeSelf();
-    EXPECT_EQ(live, 1);
+    for (const Transform* cam : cameras.transform().children())
+        EXPECT_EQ(cam->gameObject().activeSelf(), cam->gameObject().name == "Chase") << cam->gameObject().name;
 }
 
 TEST(HillClimbRun, TheTruckIsHeldToItsPlaneAndCountsDownAtOnce) {

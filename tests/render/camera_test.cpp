@@ -78,6 +78,21 @@ TEST(CameraRig, BlendsOnASwitchWhenAskedTo) {
     EXPECT_NEAR(main.positionM.x, 10.0f, 1e-5f);
 }
 
+// The scene hands over only the cameras that are switched on, so a switch keeps the list one
+// long: the cameras' ids tell the rig that the view changed.
+TEST(CameraRig, BlendsWhenOneCameraTakesOverFromAnother) {
+    VirtualCamera a, b;
+    a.id = 1;
+    b.id = 2;
+    b.positionM = {10, 0, 0};
+    CameraRig rig;
+    rig.blendSeconds = 1.0f;
+    Camera main;
+    rig.update(std::span(&a, 1), 0.1f, main);
+    rig.update(std::span(&b, 1), 0.5f, main);
+    EXPECT_NEAR(main.positionM.x, 5.0f, 0.01f);
+}
+
 TEST(CameraRig, ShakeScalesWithNoiseGainAndStaysSmall) {
     std::vector<VirtualCamera> cams(1);
     CameraRig still, shaky;

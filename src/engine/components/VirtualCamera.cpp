@@ -47,6 +47,7 @@ VirtualCamera VirtualCameraComponent::place(float dt) {
     v.rotation = transform().rotation();
     if (lookAt) v.lookAtM = lookAt->transform().position() + lookAtOffset;
     v.noiseGain = noiseGain;
+    v.id = reinterpret_cast<std::uintptr_t>(this);
     return v;
 }
 

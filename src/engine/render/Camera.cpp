@@ -57,12 +57,13 @@ std::optional<std::size_t> CameraRig::update(std::span<const VirtualCamera> came
         active_.reset();
         return best;
     }
-    if (best != active_) {
+    const std::uintptr_t key = cameras[*best].id ? cameras[*best].id : *best + 1;
+    if (key != active_) {
         blendFromPositionM_ = main.positionM;
         blendFromRotation_ = main.rotation;
         blendFromFov_ = main.fovYDegrees;
         blendElapsed_ = active_ ? 0.0f : blendSeconds;
-        active_ = best;
+        active_ = key;
     }
     const VirtualCamera& cam = cameras[*best];
     glm::vec3 position = cam.positionM;
@@ -80,8 +81,8 @@ std::optional<std::size_t> CameraRig::update(std::span<const VirtualCamera> came
 
     if (cam.noiseGain > 0.0f) {
         constexpr float kFrequencyHz = 7.0f;
-        constexpr float kAngleDegrees = 0.6f;
-        constexpr float kOffsetM = 0.03f;
+        constexpr float kAngleDegrees = 1.8f;
+        constexpr float kOffsetM = 0.06f;
         const float t = timeSeconds_ * kFrequencyHz;
         const glm::vec3 angles = glm::radians(kAngleDegrees * cam.noiseGain) *
                                  glm::vec3(gradientNoise1D(t, 1), gradientNoise1D(t, 2),

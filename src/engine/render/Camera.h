@@ -3,6 +3,7 @@
 #include <glm/gtc/quaternion.hpp>
 
 #include <cstddef>
+#include <cstdint>
 #include <optional>
 #include <span>
 
@@ -34,7 +35,10 @@ struct VirtualCamera {
     glm::vec3 positionM{0.0f};
     glm::quat rotation{1.0f, 0.0f, 0.0f, 0.0f};
     std::optional<glm::vec3> lookAtM;  // overrides rotation when set
-    float noiseGain = 0.0f;     // shake: 1 = about 0.6 degrees and 3 cm of wobble
+    float noiseGain = 0.0f;     // shake: 1 = about 1.8 degrees and 6 cm of wobble
+    // Tells the cameras apart from frame to frame, when the list changes with the cameras
+    // that are switched on; 0 tells them apart by their place in the list.
+    std::uintptr_t id = 0;
 };
 
 // Drives the main camera from the best virtual camera, with an optional blend on a switch and
@@ -48,7 +52,7 @@ public:
                                       Camera& main);
 
 private:
-    std::optional<std::size_t> active_;
+    std::optional<std::uintptr_t> active_;
     glm::vec3 blendFromPositionM_{0.0f};
     glm::quat blendFromRotation_{1.0f, 0.0f, 0.0f, 0.0f};
     float blendFromFov_ = 60.0f;
