@@ -117,6 +117,17 @@ MeshData makeBox(const glm::vec3& sizeM) {
     return finish(std::move(mesh));
 }
 
+MeshData makeRollBar(const glm::vec3& sizeM) {
+    const float t = sizeM.z, halfW = sizeM.x * 0.5f, halfH = sizeM.y * 0.5f;
+    const MeshData cross = makeBox({sizeM.x, t, t});
+    const MeshData upright = makeBox({t, sizeM.y - t, t});
+    MeshData mesh;
+    appendMesh(mesh, cross, glm::translate(glm::mat4(1.0f), {0, halfH - t * 0.5f, 0}));
+    for (const float side : {-1.0f, 1.0f})
+        appendMesh(mesh, upright, glm::translate(glm::mat4(1.0f), {side * (halfW - t * 0.5f), -t * 0.5f, 0}));
+    return mesh;
+}
+
 MeshData makeCylinder(float radiusM, float lengthM, int segments, Axis axis, bool capped) {
     segments = std::max(segments, 3);
     MeshData mesh;

@@ -18,6 +18,9 @@ MeshData makeSphere(float radiusM, int rings = 16, int segments = 24);
 // A ramp in the box of `sizeM`: flat bottom, vertical back face at +z, the slope climbing from
 // the bottom front edge (-z) to the top back edge (+z).
 MeshData makeWedge(const glm::vec3& sizeM);
+// A roll bar: a crossbar on two uprights, as wide and tall as `sizeM`, its tubes `sizeM.z`
+// thick; one mesh, so one material paints it.
+MeshData makeRollBar(const glm::vec3& sizeM);
 // A flat grid in the xz-plane facing +y.
 MeshData makePlane(const glm::vec2& sizeM, int subdivisions = 1);
 
