@@ -14,11 +14,11 @@ void BorderCam::update() {
         fovCoef = engine().random().randomInt(100, 110);
         GameObject* player = scene().findWithTag("Player");
         GameObject* axle = player ? player->find("Axels/Axel Front") : nullptr;
-        target = axle ? &axle->transform() : nullptr;
+        target = axle;
         return;
     }
     if (auto* v = gameObject().getComponent<VirtualCameraComponent>()) {
-        const float d = glm::distance(transform().position(), target->position());
+        const float d = glm::distance(transform().position(), target->transform().position());
         if (d > 0) v->fieldOfView = 5 / d * static_cast<float>(fovCoef);
     }
 }

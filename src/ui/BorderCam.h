@@ -1,5 +1,6 @@
 #pragma once
 #include "engine/core/Component.h"
+#include "engine/core/GameObject.h"
 
 namespace cf {
 
@@ -7,7 +8,7 @@ namespace cf {
 // keeps about the same size on screen.
 class BorderCam : public Component {
 public:
-    Transform* target = nullptr; // the front axle of the player's truck
+    ObjectRef target; // the front axle of the player's truck
     int fovCoef = 115;
 
     void configure(const Fields& f) override;

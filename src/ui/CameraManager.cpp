@@ -48,7 +48,6 @@ void CameraManager::watchFromTheBorder() {
     const auto& borderCams = stadiumGen->borderCams;
     const int r = engine().random().randomInt(0, static_cast<int>(borderCams.size()));
     if (GameObject* border = r < static_cast<int>(borderCams.size()) ? borderCams[static_cast<size_t>(r)].get() : nullptr) {
-        border->setActive(true);
         if (auto* v = border->getComponent<VirtualCameraComponent>()) {
             v->setEnabled(true);
             v->lookAt = &gameObject();
@@ -58,8 +57,9 @@ void CameraManager::watchFromTheBorder() {
 }
 
 void CameraManager::leaveTheBorder() {
+    // The border cameras keep running, zooming on the truck; only their views switch off.
     for (const ObjectRef& border : stadiumGen->borderCams)
-        if (GameObject* o = border.get()) o->setActive(false);
+        if (auto* v = border ? border->getComponent<VirtualCameraComponent>() : nullptr) v->setEnabled(false);
 }
 
 void CameraManager::initiate() {

@@ -102,8 +102,9 @@ TEST_F(FixedStadium, BorderPiecesCarryTheSparksLampsAndCameras) {
         for (const ObjectRef& cam : s.borderCams) {
             ASSERT_TRUE(cam);
             EXPECT_EQ(cam->name, "BorderCamera");
-            EXPECT_FALSE(cam->activeSelf());
-            EXPECT_NE(cam->getComponent<VirtualCameraComponent>(), nullptr);
+            EXPECT_TRUE(cam->activeSelf()) << "zooming on the truck from the first frame";
+            ASSERT_NE(cam->getComponent<VirtualCameraComponent>(), nullptr);
+            EXPECT_FALSE(cam->getComponent<VirtualCameraComponent>()->enabled()) << "until the cycle comes to it";
         }
         seconds(0.9f);
         for (const ObjectRef& border : s.borders)
