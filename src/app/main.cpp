@@ -110,6 +110,8 @@ int main(int argc, char** argv) {
             return fail(cl->report + ": cannot write the report (" + error + ")", 1);
     } catch (const AssetError& e) {
         return fail(e.what(), 1);
+    } catch (const std::exception& e) {
+        return fail(std::string("internal error: ") + e.what(), 1);
     }
     return 0;
 }

@@ -10,8 +10,15 @@
 namespace cf {
 
 void GameManager::setUpWallet() {
-    engine().prefs().setFloat(keys::displayMoney, startingMoney);
-    engine().saves().save(keys::money, startingMoney);
+    PreferenceStore& prefs = engine().prefs();
+    SaveStore& saves = engine().saves();
+    // Preferences that were corrupt are not a fresh install: the saved money stays, and the
+    // display copy takes it again.
+    const auto saved = saves.pathFor(keys::money);
+    const bool keep = prefs.recovered() && saved && std::filesystem::exists(*saved);
+    const float money = keep ? saves.load(keys::money) : startingMoney;
+    prefs.setFloat(keys::displayMoney, money);
+    if (!keep) saves.save(keys::money, money);
     if (GameObject* d = dollarSignTruckSelector.get()) d->setActive(true);
 }
 

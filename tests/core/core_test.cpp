@@ -107,8 +107,9 @@ TEST_F(Core, BrokenDataNamesTheFile) {
     write("bad.json", R"({"components": {"Probe": {"value": "many"}}})");
     write("cycle.json", R"({"extends": "cycle.json"})");
     write("unknown.json", R"({"components": {"Nope": {}}})");
+    write("badlayer.json", R"({"children": {"Arm": {"layer": "x"}}})");
     write("notjson.json", "{");
-    for (const char* file : {"bad.json", "unknown.json"}) {
+    for (const char* file : {"bad.json", "unknown.json", "badlayer.json"}) {
         try {
             scene().instantiate(engine->assets().prefab(file));
             ADD_FAILURE() << file;

@@ -3,6 +3,7 @@
 #include "engine/ui/Widgets.h"
 #include "support/GameHarness.h"
 
+#include <fstream>
 #include <gtest/gtest.h>
 
 namespace cf {
@@ -88,6 +89,20 @@ TEST(SceneFlow, ClearedPreferencesSetTheWalletUpAgainButKeepOwnership) {
     EXPECT_EQ(game.engine->saves().load(keys::truckOwned(4)), 1.0f);
     // And the first-launch run comes again.
     EXPECT_TRUE(game.runUntilScene(GameManager::gameplayScene));
+}
+
+// A preference file found corrupt is moved aside; that is no fresh install, so the saved
+// money must survive it.
+TEST(SceneFlow, CorruptPreferencesKeepTheSavedMoney) {
+    TempDir dir;
+    {
+        GameHarness game(dir.path());
+        game.engine->saves().save(keys::money, 777);
+    }
+    std::ofstream(dir.path() / "preferences.json") << "{ not json";
+    GameHarness game(dir.path());
+    EXPECT_EQ(game.engine->saves().load(keys::money), 777.0f);
+    EXPECT_EQ(game.engine->prefs().getFloat(keys::displayMoney), 777.0f);
 }
 
 TEST(SceneFlow, EventWeatherDrawsFromTheGlobalGenerator) {

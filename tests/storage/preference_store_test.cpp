@@ -158,12 +158,7 @@ TEST_F(PreferenceStoreTest, CorruptFileIsMovedAsideAndTheStoreStartsEmpty) {
         "[1]",
         "\"text\"",
         "{\"ints\":[]}",
-        "{\"ints\":{\"a\":1.5}}",
-        "{\"ints\":{\"a\":3000000000}}",
-        "{\"floats\":{\"a\":\"x\"}}",
-        "{\"floats\":{\"a\":1e39}}",
-        "{\"strings\":{\"a\":1}}",
-        "{\"ints\":{\"a\":1},\"strings\":{\"a\":\"b\"}}",
+        "{\"floats\":{\"a\":1e39}}", // beyond a float: the text itself does not parse
         "{\"ints\":{\"a\":1}",
     };
     std::filesystem::path aside = file();
@@ -183,6 +178,39 @@ TEST_F(PreferenceStoreTest, CorruptFileIsMovedAsideAndTheStoreStartsEmpty) {
         ASSERT_TRUE(store.flush());
         EXPECT_EQ(PreferenceStore(file()).getInt("fresh"), 1);
         EXPECT_EQ(contentsOf(aside), text);
+    }
+}
+
+// One bad value must not cost the player the rest (the wallet's display copy, the first-run
+// flags): it alone is left out, and the file as it was is kept beside the store.
+TEST_F(PreferenceStoreTest, AValueOfTheWrongTypeIsLeftOutAndTheRestKept) {
+    const std::string good = "\"floats\":{\"money\":999}";
+    const struct {
+        std::string text;
+        bool intKept; // a repeated key keeps its first value
+    } cases[] = {
+        {"{\"ints\":{\"a\":1.5}," + good + "}", false},
+        {"{\"ints\":{\"a\":3000000000}," + good + "}", false},
+        {"{" + good + ",\"strings\":{\"a\":1}}", false},
+        {"{\"floats\":{\"a\":\"x\",\"money\":999}}", false},
+        {"{\"ints\":{\"a\":1}," + good + ",\"strings\":{\"a\":\"b\"}}", true},
+    };
+    std::filesystem::path aside = file();
+    aside += ".corrupt";
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.text);
+        std::filesystem::remove(aside);
+        writeRaw(file(), c.text);
+        PreferenceStore store(file());
+        EXPECT_TRUE(store.recovered());
+        EXPECT_EQ(store.getFloat("money"), 999.0f);
+        EXPECT_EQ(store.hasKey("a"), c.intKept);
+        EXPECT_EQ(store.getString("a", "none"), "none");
+        const auto lines = takeLogLines();
+        ASSERT_EQ(lines.size(), 1u);
+        EXPECT_NE(lines[0].find("\"a\""), std::string::npos) << lines[0];
+        EXPECT_EQ(contentsOf(aside), c.text);
+        EXPECT_EQ(contentsOf(file()), c.text) << "untouched until the next save";
     }
 }
 

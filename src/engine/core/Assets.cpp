@@ -45,6 +45,15 @@ std::string stem(const std::string& path) {
     return dot == std::string::npos ? name : name.substr(0, dot);
 }
 
+// An object's own value of the type of `fallback`; a value of another type is an AssetError.
+template <class T> T readValue(const Json& node, const char* key, T fallback, const std::string& where) {
+    try {
+        return node.value(key, fallback);
+    } catch (const Json::type_error&) {
+        throw AssetError(where + ": '" + key + "' has the wrong type");
+    }
+}
+
 vec3 readVec3(const Json& node, const char* key, vec3 fallback, const std::string& where) {
     auto it = node.find(key);
     if (it == node.end()) return fallback;
@@ -116,12 +125,12 @@ struct Assets::Impl {
                            std::vector<Pending>& pending, const std::string& file, bool referenceRoot = false) {
         if (!node.is_object()) throw AssetError("assets/" + file + ": object '" + key + "' must be a JSON object");
         const std::string where = "assets/" + file + ": object '" + key + "'";
-        GameObject& o = scene.createObject(node.value("name", key), parent);
+        GameObject& o = scene.createObject(readValue(node, "name", key, where), parent);
         referenceRoot = referenceRoot || node.contains(templateRootKey);
         o.source_ = std::make_shared<const BuiltFrom>(self, document, node, key, file, referenceRoot);
-        o.tag = node.value("tag", "");
-        o.layer = node.value("layer", 0);
-        o.setActive(node.value("active", true));
+        o.tag = readValue(node, "tag", std::string(), where);
+        o.layer = readValue(node, "layer", 0, where);
+        o.setActive(readValue(node, "active", true, where));
         Transform& t = o.transform();
         t.localPosition = readVec3(node, "position", vec3(0), where);
         t.localRotation = fromEuler(readVec3(node, "rotation", vec3(0), where));
@@ -234,7 +243,7 @@ const Prefab& Assets::prefab(std::string_view path) {
     prefab.data_ = std::make_shared<Prefab::Data>();
     prefab.data_->owner = this;
     prefab.data_->path = key;
-    prefab.data_->name = json->value("name", stem(key));
+    prefab.data_->name = readValue(*json, "name", stem(key), "assets/" + key);
     prefab.data_->json = json;
     return impl_->prefabs.emplace(key, std::move(prefab)).first->second;
 }

@@ -49,15 +49,17 @@ std::optional<std::string> valueOf<std::string>(const Json& json) {
     return json.get<std::string>();
 }
 
-// Adds one section of `json` to `values`; false when the section is malformed or repeats a key.
+// Adds one section of `json` to `values`; false when the section is not an object. A value of
+// the wrong type, or a key another section already has, is left out and named in `dropped`.
 template <typename T>
-bool readSection(const Json& json, const char* name, std::map<std::string, PreferenceStore::Value>& values) {
+bool readSection(const Json& json, const char* name, std::map<std::string, PreferenceStore::Value>& values,
+                 std::string& dropped) {
     const auto section = json.find(name);
     if (section == json.end()) return true;
     if (!section->is_object()) return false;
     for (const auto& [key, item] : section->items()) {
         const std::optional<T> value = valueOf<T>(item);
-        if (!value || !values.emplace(key, *value).second) return false;
+        if (!value || !values.emplace(key, *value).second) dropped += (dropped.empty() ? "\"" : ", \"") + key + "\"";
     }
     return true;
 }
@@ -77,16 +79,27 @@ void PreferenceStore::load() {
     std::error_code ec;
     if (std::filesystem::status(file_, ec).type() == std::filesystem::file_type::not_found) return;
     const std::optional<std::string> text = readWholeFile(file_, maxFileBytes);
+    std::filesystem::path aside = file_;
+    aside += ".corrupt";
     if (text) {
         const Json json = Json::parse(*text, nullptr, false);
-        if (!json.is_discarded() && json.is_object() && readSection<int32_t>(json, intsKey, values_) &&
-            readSection<float>(json, floatsKey, values_) && readSection<std::string>(json, stringsKey, values_)) {
+        std::string dropped;
+        if (!json.is_discarded() && json.is_object() && readSection<int32_t>(json, intsKey, values_, dropped) &&
+            readSection<float>(json, floatsKey, values_, dropped) &&
+            readSection<std::string>(json, stringsKey, values_, dropped)) {
+            if (dropped.empty()) return;
+            // The good values stay, so one bad value cannot undo the player's progress; the
+            // file as it was is kept beside it.
+            recovered_ = true;
+            if (!writeFileAtomically(aside, *text, nullptr)) writeBlocked_ = true;
+            Log::warning("preferences: " + file_.string() + " holds values of the wrong type (" + dropped +
+                         "); left them out" + (writeBlocked_ ? " and, as no copy could be kept, will not save this session"
+                                                             : "; the file as it was is in " + aside.string()));
             return;
         }
     }
     values_.clear();
-    std::filesystem::path aside = file_;
-    aside += ".corrupt";
+    recovered_ = true;
     // A rename keeps every byte, whatever the size, and cannot leave a half-made copy.
     std::filesystem::rename(file_, aside, ec);
     if (ec) {

@@ -40,6 +40,8 @@ public:
     bool save();
 
     bool dirty() const { return dirty_; }
+    // The file was corrupt when loaded: some or all of its values were left out.
+    bool recovered() const { return recovered_; }
     const std::filesystem::path& file() const { return file_; }
 
     // Files larger than this are treated as corrupt.
@@ -54,6 +56,7 @@ private:
     bool dirty_ = false;
     // Set when a corrupt file could not be moved aside: writing would destroy it.
     bool writeBlocked_ = false;
+    bool recovered_ = false;
     // Keeps a write failing every frame to one log line until it succeeds again.
     bool lastWriteFailed_ = false;
 };
