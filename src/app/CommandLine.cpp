@@ -1,5 +1,6 @@
 #include "app/CommandLine.h"
 
+#include <cmath>
 #include <cstdlib>
 #include <string_view>
 
@@ -9,8 +10,11 @@ namespace {
 bool toNumber(const char* text, double& out) {
     char* end = nullptr;
     out = std::strtod(text, &end);
-    return end && *end == '\0' && end != text;
+    return end && *end == '\0' && end != text && std::isfinite(out);
 }
+
+// Far beyond any real use, and within what the fields hold.
+constexpr double maxSeconds = 1e7, maxFrames = 1e9, maxPixels = 16384;
 
 } // namespace
 
@@ -25,18 +29,21 @@ std::optional<CommandLine> parseCommandLine(int argc, char** argv, std::string& 
     bool haveAt = false;
     for (int i = 1; i < argc; ++i) {
         const std::string_view arg = argv[i];
+        // An empty value would quietly mean "not given": for --data-dir, the player's real saves.
         auto value = [&]() -> const char* {
-            if (i + 1 >= argc) {
+            if (i + 1 >= argc || argv[i + 1][0] == '\0') {
                 error = std::string(arg) + " needs a value";
                 return nullptr;
             }
             return argv[++i];
         };
-        auto number = [&](double& out, double min) {
+        auto number = [&](double& out, double min, double max, bool whole) {
             const char* v = value();
             if (!v) return false;
-            if (!toNumber(v, out) || out < min) {
-                error = std::string(arg) + ": '" + v + "' is not a valid number";
+            if (!toNumber(v, out) || out < min || out > max || (whole && out != std::floor(out))) {
+                error = std::string(arg) + ": '" + v + "' is not a valid " + (whole ? "whole number" : "number") +
+                        " from " + std::to_string(static_cast<long long>(min)) + " to " +
+                        std::to_string(static_cast<long long>(max));
                 return false;
             }
             return true;
@@ -48,11 +55,11 @@ std::optional<CommandLine> parseCommandLine(int argc, char** argv, std::string& 
         else if (arg == "--screenshot") { if (const char* v = value()) cl.screenshot = v; else return std::nullopt; }
         else if (arg == "--report") { if (const char* v = value()) cl.report = v; else return std::nullopt; }
         else if (arg == "--log") { if (const char* v = value()) cl.log = v; else return std::nullopt; }
-        else if (arg == "--seconds") { if (!number(cl.seconds, 0)) return std::nullopt; }
-        else if (arg == "--at") { if (!number(cl.screenshotAt, 0)) return std::nullopt; haveAt = true; }
-        else if (arg == "--frames") { if (!number(n, 0)) return std::nullopt; cl.frames = static_cast<long>(n); }
-        else if (arg == "--width") { if (!number(n, 64)) return std::nullopt; cl.width = static_cast<int>(n); }
-        else if (arg == "--height") { if (!number(n, 64)) return std::nullopt; cl.height = static_cast<int>(n); }
+        else if (arg == "--seconds") { if (!number(cl.seconds, 0, maxSeconds, false)) return std::nullopt; }
+        else if (arg == "--at") { if (!number(cl.screenshotAt, 0, maxSeconds, false)) return std::nullopt; haveAt = true; }
+        else if (arg == "--frames") { if (!number(n, 0, maxFrames, true)) return std::nullopt; cl.frames = static_cast<long>(n); }
+        else if (arg == "--width") { if (!number(n, 64, maxPixels, true)) return std::nullopt; cl.width = static_cast<int>(n); }
+        else if (arg == "--height") { if (!number(n, 64, maxPixels, true)) return std::nullopt; cl.height = static_cast<int>(n); }
         else {
             error = "unknown argument '" + std::string(arg) + "'";
             return std::nullopt;

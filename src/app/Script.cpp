@@ -5,6 +5,7 @@
 #include "engine/scene/Engine.h"
 #include "engine/ui/Controls.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <fstream>
@@ -34,11 +35,16 @@ const std::map<std::string, ActionShape>& actions() {
     return shapes;
 }
 
-GameObject* findControl(Scene& scene, const std::string& name) {
-    // Visible controls first: several screens may have a control of the same name.
-    if (GameObject* o = scene.find(name); o && o->getComponent<Button>()) return o;
-    return scene.findAny(name);
+bool validAxisLine(const std::string& name, const std::string& value) {
+    if (std::find(std::begin(Input::axisNames), std::end(Input::axisNames), name) == std::end(Input::axisNames)) return false;
+    if (value == "release") return true;
+    char* end = nullptr;
+    const float v = std::strtof(value.c_str(), &end);
+    return !value.empty() && *end == '\0' && std::isfinite(v);
 }
+
+// Only a control the player can see: a script must not reach a flow no player can.
+GameObject* findControl(Scene& scene, const std::string& name) { return scene.find(name); }
 
 } // namespace
 
@@ -76,6 +82,11 @@ bool Script::load(const std::string& path, std::string& error) {
             error = path + ":" + std::to_string(number) + ": key needs a known key name and down or up";
             return false;
         }
+        if (line.action == "axis" && !validAxisLine(line.args[0], line.args[1])) {
+            error = path + ":" + std::to_string(number) +
+                    ": axis needs \"Horizontal\", \"Vertical\", \"Jump\", \"Mouse X\" or \"Mouse Y\" and a number or release";
+            return false;
+        }
         lines_.push_back(std::move(line));
     }
     std::stable_sort(lines_.begin(), lines_.end(),
@@ -84,6 +95,8 @@ bool Script::load(const std::string& path, std::string& error) {
 }
 
 bool Script::runDue(Engine& engine, double now, std::string& error) {
+    // Lines due before the first scene has been built wait for it.
+    if (!engine.activeScene()) return true;
     while (next_ < lines_.size() && lines_[next_].at <= now) {
         const ScriptLine& line = lines_[next_++];
         std::string problem;
@@ -96,15 +109,11 @@ bool Script::runDue(Engine& engine, double now, std::string& error) {
 }
 
 bool Script::run(Engine& engine, const ScriptLine& line, std::string& problem) {
-    Scene* scene = engine.activeScene();
-    if (!scene) {
-        problem = "no scene is running yet";
-        return false;
-    }
+    Scene& scene = *engine.activeScene();
     const std::string& a = line.action;
     if (a == "call") {
         const std::vector<std::string> args(line.args.begin() + 1, line.args.end());
-        const InvokeResult r = invoke(*scene, line.args[0], Args(args));
+        const InvokeResult r = invoke(scene, line.args[0], Args(args));
         if (r != InvokeResult::Done) problem = line.args[0] + ": " + describe(r);
         return r == InvokeResult::Done;
     }
@@ -118,7 +127,11 @@ bool Script::run(Engine& engine, const ScriptLine& line, std::string& problem) {
         engine.input().overrideAxis(line.args[0], v);
         return true;
     }
-    GameObject* control = findControl(*scene, line.args[0]);
+    GameObject* control = findControl(scene, line.args[0]);
+    if (!control && scene.findAny(line.args[0])) {
+        problem = "the control '" + line.args[0] + "' is not shown now";
+        return false;
+    }
     if (a == "set") {
         InputField* field = control ? control->getComponent<InputField>() : nullptr;
         if (!field) {

@@ -152,6 +152,10 @@ TEST_F(Core, OperationsAreCalledByName) {
     EXPECT_EQ(invoke(scene(), "Child/Other.add", Args()), InvokeResult::NoComponent);
     EXPECT_EQ(invoke(scene(), "Child/Probe.sub", Args()), InvokeResult::NoOperation);
     EXPECT_EQ(invoke(scene(), "Child.add", Args()), InvokeResult::BadTarget);
+    // A number the call does not give, or gives as something else, would quietly read 0.
+    for (const Args& bad : {Args(), Args({""}), Args({"abc"}), Args({"1.5"}), Args({"2x"})})
+        EXPECT_EQ(invoke(scene(), "Child/Probe.add", bad), InvokeResult::BadArgument) << bad.text(0);
+    EXPECT_EQ(scene().find("Child")->getComponent<Probe>()->value, 8);
 }
 
 Routine countdown(std::vector<std::pair<std::string, double>>& out, const Time& time) {

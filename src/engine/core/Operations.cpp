@@ -3,6 +3,7 @@
 #include "engine/core/Scene.h"
 
 #include <charconv>
+#include <cmath>
 #include <cstdlib>
 
 namespace cf {
@@ -31,11 +32,35 @@ bool Args::boolean(size_t i) const {
     return t == "true" || (t != "false" && number(i) != 0);
 }
 
-const Operation* OperationTable::find(std::string_view name) const {
-    for (const auto& [n, op] : ops_)
-        if (n == name) return &op;
+const OperationTable::Entry* OperationTable::find(std::string_view name) const {
+    for (const Entry& e : ops_)
+        if (e.name == name) return &e;
     return nullptr;
 }
+
+namespace {
+
+// A number argument must be all number: "abc" or "" would quietly read as 0.
+bool isNumber(const std::string& t, bool whole) {
+    if (t.empty()) return false;
+    char* end = nullptr;
+    const double v = std::strtod(t.c_str(), &end);
+    return *end == '\0' && std::isfinite(v) && (!whole || v == std::floor(v));
+}
+
+bool fits(const Args& args, ArgKind kind) {
+    if (kind == ArgKind::None) return true;
+    if (args.size() == 0) return false;
+    const std::string& t = args.text(0);
+    switch (kind) {
+    case ArgKind::Int: return isNumber(t, true);
+    case ArgKind::Float: return isNumber(t, false);
+    case ArgKind::Bool: return t == "true" || t == "false" || isNumber(t, false);
+    default: return true;
+    }
+}
+
+} // namespace
 
 InvokeResult invoke(Scene& scene, std::string_view target, const Args& args) {
     const size_t dot = target.rfind('.');
@@ -50,9 +75,10 @@ InvokeResult invoke(Scene& scene, std::string_view target, const Args& args) {
     if (!component) return InvokeResult::NoComponent;
     OperationTable table;
     component->publishOperations(table);
-    const Operation* op = table.find(opName);
+    const OperationTable::Entry* op = table.find(opName);
     if (!op) return InvokeResult::NoOperation;
-    (*op)(args);
+    if (!fits(args, op->kind)) return InvokeResult::BadArgument;
+    op->op(args);
     return InvokeResult::Done;
 }
 
@@ -63,6 +89,7 @@ const char* describe(InvokeResult result) {
     case InvokeResult::NoComponent: return "no such component on the object";
     case InvokeResult::NoOperation: return "no such operation on the component";
     case InvokeResult::BadTarget: return "target must read OBJECT/Component.operation";
+    case InvokeResult::BadArgument: return "the operation needs an argument of its kind (a number, true or false, a text)";
     }
     return "";
 }

@@ -27,29 +27,37 @@ private:
 
 using Operation = std::function<void(const Args&)>;
 
+// What an operation's first argument must be; a call with anything else is refused.
+enum class ArgKind { None, Int, Float, Bool, Text };
+
 // The operations a component publishes by name.
 class OperationTable {
 public:
-    void add(std::string name, Operation op) { ops_.emplace_back(std::move(name), std::move(op)); }
+    struct Entry {
+        std::string name;
+        Operation op;
+        ArgKind kind;
+    };
     void add(std::string name, std::function<void()> f) {
-        add(std::move(name), Operation([f](const Args&) { f(); }));
+        add(std::move(name), ArgKind::None, [f](const Args&) { f(); });
     }
     void addInt(std::string name, std::function<void(int)> f) {
-        add(std::move(name), Operation([f](const Args& a) { f(a.integer(0)); }));
+        add(std::move(name), ArgKind::Int, [f](const Args& a) { f(a.integer(0)); });
     }
     void addFloat(std::string name, std::function<void(float)> f) {
-        add(std::move(name), Operation([f](const Args& a) { f(a.number(0)); }));
+        add(std::move(name), ArgKind::Float, [f](const Args& a) { f(a.number(0)); });
     }
     void addBool(std::string name, std::function<void(bool)> f) {
-        add(std::move(name), Operation([f](const Args& a) { f(a.boolean(0)); }));
+        add(std::move(name), ArgKind::Bool, [f](const Args& a) { f(a.boolean(0)); });
     }
     void addText(std::string name, std::function<void(const std::string&)> f) {
-        add(std::move(name), Operation([f](const Args& a) { f(a.text(0)); }));
+        add(std::move(name), ArgKind::Text, [f](const Args& a) { f(a.text(0)); });
     }
-    const Operation* find(std::string_view name) const;
+    const Entry* find(std::string_view name) const;
 
 private:
-    std::vector<std::pair<std::string, Operation>> ops_;
+    void add(std::string name, ArgKind kind, Operation op) { ops_.push_back({std::move(name), std::move(op), kind}); }
+    std::vector<Entry> ops_;
 };
 
 // "GAME_MANAGER/GameManager.continueBtn" with its arguments.
@@ -58,7 +66,7 @@ struct Binding {
     std::vector<std::string> args;
 };
 
-enum class InvokeResult { Done, NoObject, NoComponent, NoOperation, BadTarget };
+enum class InvokeResult { Done, NoObject, NoComponent, NoOperation, BadTarget, BadArgument };
 
 // Calls the operation that `target` names in `scene`; inactive objects count too.
 InvokeResult invoke(Scene& scene, std::string_view target, const Args& args);

@@ -36,6 +36,7 @@ public:
     // Gamepad sticks and triggers, -1..1 (triggers 0..1).
     void setGamepad(vec2 leftStick, float rightStickX, float leftTrigger, float rightTrigger,
                     bool southButton);
+    static constexpr const char* axisNames[] = {"Horizontal", "Vertical", "Jump", "Mouse X", "Mouse Y"};
     // A script's or test's forced axis value; NaN releases it.
     void overrideAxis(std::string name, float value);
 
