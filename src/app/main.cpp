@@ -34,6 +34,7 @@ std::filesystem::path assetsDir() {
 
 int fail(const std::string& message, int status) {
     std::fprintf(stderr, "crushfield: %s\n", message.c_str());
+    cf::Log::toFile("crushfield: " + message);
     return status;
 }
 

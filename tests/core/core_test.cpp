@@ -5,6 +5,7 @@
 #include "support/GameHarness.h"
 
 #include <fstream>
+#include <limits>
 #include <gtest/gtest.h>
 
 namespace cf {
@@ -190,6 +191,18 @@ TEST_F(Core, RoutinesWaitInScaledGameTimeAndEndWithTheirObject) {
     scene().destroy(&o);
     for (int i = 0; i < 200; ++i) engine->frame(1 / 60.0f);
     EXPECT_EQ(seen.size(), 6u);
+}
+
+TEST_F(Core, AFrameNeverRunsMoreThanAThirdOfASecondOfGameTime) {
+    for (const float scale : {1e6f, -2.0f, std::numeric_limits<float>::quiet_NaN()}) {
+        SCOPED_TRACE(scale);
+        engine->time().timeScale = scale;
+        const double before = engine->time().time;
+        engine->frame(1 / 60.0f);
+        const double advanced = engine->time().time - before;
+        EXPECT_GE(advanced, 0.0);
+        EXPECT_LE(advanced, 1 / 3.0 + 1e-6);
+    }
 }
 
 TEST(Euler, YawTurnsForwardTowardsRightAndRoundTrips) {

@@ -42,6 +42,10 @@ bool Log::openFile(const std::string& path) {
     return state().file.is_open();
 }
 
+void Log::toFile(std::string_view line) {
+    if (state().file.is_open()) state().file << line << '\n' << std::flush;
+}
+
 void Log::setQuiet(bool quiet) { state().quiet = quiet; }
 
 std::string Log::takeCaptured() {

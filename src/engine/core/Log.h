@@ -17,6 +17,8 @@ public:
 
     // Also append every later line to `path`. Returns false when the file cannot be opened.
     static bool openFile(const std::string& path);
+    // A line for the log file alone (the caller has shown it already).
+    static void toFile(std::string_view line);
     // Mute stderr (tests that provoke errors on purpose keep their output readable).
     static void setQuiet(bool quiet);
 

@@ -8,7 +8,7 @@ namespace cf {
 struct Time {
     static constexpr float fixedDeltaTime = 0.02f; // seconds per physics step
 
-    double time = 0;          // scaled seconds since the scene started
+    double time = 0;          // scaled seconds since the program started
     double unscaledTime = 0;  // seconds since the program started
     float deltaTime = 0;      // scaled seconds of this frame; fixedDeltaTime inside a fixed step
     float unscaledDeltaTime = 0;

@@ -5,6 +5,7 @@
 #include "engine/input/Input.h"
 
 #include <algorithm>
+#include <cmath>
 
 namespace cf {
 namespace {
@@ -108,7 +109,10 @@ void Engine::frame(float unscaledSeconds) {
 
     time_.unscaledDeltaTime = unscaledSeconds;
     time_.unscaledTime += unscaledSeconds;
-    time_.deltaTime = std::min(unscaledSeconds, maxFrameSeconds) * time_.timeScale;
+    // Capped after scaling too: a huge time scale would otherwise ask for endless physics
+    // steps in one frame; a negative or broken one stops the clock.
+    const float scale = std::isfinite(time_.timeScale) ? std::max(time_.timeScale, 0.0f) : 0.0f;
+    time_.deltaTime = std::min(std::min(unscaledSeconds, maxFrameSeconds) * scale, maxFrameSeconds);
     time_.time += time_.deltaTime;
     ++time_.frameCount;
 

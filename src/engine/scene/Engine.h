@@ -66,7 +66,7 @@ public:
         return nullptr;
     }
 
-    // Build indices map to files through assets/scenes/build.json.
+    // Build indices map to the scene files of EngineConfig::scenes, in order.
     int sceneCount() const { return static_cast<int>(scenePaths_.size()); }
     Scene* activeScene() const { return active_.get(); }
     // Replaces the active scene at the end of this frame.
