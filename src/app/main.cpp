@@ -10,6 +10,7 @@
 #include "engine/storage/AtomicFile.h"
 #include "flow/GameComponents.h"
 
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <SDL2/SDL_timer.h>
@@ -20,6 +21,10 @@
 #endif
 
 namespace {
+
+// Ctrl-C or a polite kill ends the loop like the window's close: saves flushed, report written.
+volatile std::sig_atomic_t stopRequested = 0;
+extern "C" void requestStop(int) { stopRequested = 1; }
 
 std::filesystem::path defaultDataDir() {
     if (const char* xdg = std::getenv("XDG_DATA_HOME"); xdg && *xdg) return std::filesystem::path(xdg) / "crushfield";
@@ -78,7 +83,9 @@ int main(int argc, char** argv) {
         constexpr double targetFrameSeconds = 1.0 / 60.0;   // the windowed frame-rate cap
         bool shotTaken = false;
         uint64_t last = SDL_GetPerformanceCounter();
-        for (long frame = 0;; ++frame) {
+        std::signal(SIGINT, requestStop);
+        std::signal(SIGTERM, requestStop);
+        for (long frame = 0; !stopRequested; ++frame) {
             const double now = engine.time().unscaledTime;
             if (cl->frames >= 0 && frame >= cl->frames) break;
             if (cl->seconds >= 0 && now >= cl->seconds - 1e-9) break;
