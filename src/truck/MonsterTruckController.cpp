@@ -242,6 +242,30 @@ void MonsterTruckController::onCollisionExit(const Collision&) {
     if (rb) rb->body().setCenterOfMass(vec3(0));
 }
 
+// Race checkpoints. Only the shown one is a live trigger, so they are passed in order; the
+// player's last one ends the run.
+void MonsterTruckController::onTriggerEnter(GameObject& other) {
+    if (other.name != "CHECKPOINT(Clone)") return;
+    std::vector<Transform*>& list = isAI ? checkPointsOpponent : checkPoints;
+    const vec3 at = other.transform().position();
+    auto isHere = [&](const Transform* t) {
+        const vec3 d = t->position() - at;
+        return glm::dot(d, d) < 1e-10f;
+    };
+    if (list.empty()) return;
+    if (isHere(list.back())) {
+        // The opponent, which stops at its last checkpoint, is still to come.
+        if (!isAI && gameManager) gameManager->startEndRoutine();
+        return;
+    }
+    for (size_t i = 0; i + 1 < list.size(); ++i)
+        if (isHere(list[i])) {
+            list[i]->gameObject().setActive(false);
+            list[i + 1]->gameObject().setActive(true);
+            return;
+        }
+}
+
 void MonsterTruckController::reset() {
     if (!rb) return; // a broken template, already reported at awake
     Transform& t = transform();

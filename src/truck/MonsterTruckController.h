@@ -59,6 +59,7 @@ public:
     void update() override;
     void onCollisionEnter(const Collision& c) override;
     void onCollisionStay(const Collision& c) override;
+    void onTriggerEnter(GameObject& other) override;
     void onCollisionExit(const Collision& c) override;
 
     void onGas(bool i) { shouldGas = i; }

@@ -1,6 +1,7 @@
 // The three fixed stadiums as the game loads them: a truck rests at each start, the border
 // pieces carry what the intro, the weather and the cameras look for, the race tracks pair up,
 // and the set pieces can be driven.
+#include "common/GameMode.h"
 #include "common/Keys.h"
 #include "support/GameHarness.h"
 
@@ -190,6 +191,41 @@ TEST_F(FixedStadium, SetPiecesCarryATruckOverThem) {
         EXPECT_GE(highest, d.highest);
         EXPECT_GT(upThere, 0.6f) << "not on its wheels";
     }
+}
+
+TEST_F(FixedStadium, ARaceEndsAtTheLastGatePassedInOrder) {
+    TempDir data;
+    {
+        PreferenceStore prefs(data.path() / "preferences.json");
+        prefs.setInt(keys::firstEverLogin, 1);
+        prefs.save();
+    }
+    GameHarness race(data.path());
+    GameManager::gameMode = Race;
+    GameManager::selectedStadiumIndex = 2;
+    race.gameManager().playScene(GameManager::gameplayScene);
+    ASSERT_TRUE(race.runUntilScene(GameManager::gameplayScene));
+    GameManager& gm = race.gameManager();
+    race.step(7 * 60); // past "GO!"
+    GameObject& truck = *gm.activeTruck.get();
+    const std::vector<Transform*> gates = truck.getComponent<MonsterTruckController>()->checkPoints;
+    ASSERT_GE(gates.size(), 3u);
+    auto driveThrough = [&](const Transform* gate) {
+        truck.transform().setPosition(gate->position() + vec3(0, 1.5f, 0));
+        truck.transform().setRotation(gate->rotation());
+        race.step(3);
+    };
+    driveThrough(gates[2]); // out of order: that gate is not even shown
+    EXPECT_FALSE(gates[2]->gameObject().activeSelf());
+    for (size_t i = 0; i + 1 < gates.size(); ++i) {
+        SCOPED_TRACE(i);
+        driveThrough(gates[i]);
+        EXPECT_FALSE(gates[i]->gameObject().activeSelf());
+        EXPECT_TRUE(gates[i + 1]->gameObject().activeSelf());
+        EXPECT_FALSE(gm.ended);
+    }
+    driveThrough(gates.back());
+    EXPECT_TRUE(gm.ended);
 }
 
 // A chassis contact with a "Gravel" or untagged surface suspends trick scoring until a contact
