@@ -25,7 +25,8 @@ bool keyFor(SDL_Scancode code, Key& key) {
     case SDL_SCANCODE_E: key = Key::E; return true;
     case SDL_SCANCODE_C: key = Key::C; return true;
     case SDL_SCANCODE_R: key = Key::R; return true;
-    case SDL_SCANCODE_ESCAPE: key = Key::Escape; return true;
+    case SDL_SCANCODE_ESCAPE:
+    case SDL_SCANCODE_AC_BACK: key = Key::Escape; return true;
     default: return false;
     }
 }

@@ -109,7 +109,16 @@ void InputManager::invertBrakePosition() { placeBrake(vec2(0, 0), vec2(183.5f, 3
 void InputManager::revertBrakePosition() { placeBrake(vec2(1, 0), vec2(-509.2f, 301.6f)); }
 
 void InputManager::update() {
-    if (accelometer) turn(engine().input().acceleration().x);
+    const Input& input = engine().input();
+    if (accelometer) turn(input.acceleration().x);
+    // Keyboard twins of the on-screen camera and reset controls, where those are shown.
+    auto shown = [](const ObjectRef& o) { return o && o->activeInHierarchy(); };
+    if (input.getKeyDown(Key::C) && shown(cameraButton)) changeCamera();
+    if (input.getKeyDown(Key::R) && shown(resetButton)) resetTruck();
+    // Some runs have no end of their own yet (a city, a derby without its opponent): Escape,
+    // or a phone's back key, leaves any run for the garage, as the results' quit does.
+    if (input.getKeyDown(Key::Escape))
+        if (GameManager* gm = GameManager::of(scene())) gm->quitBtn();
 }
 
 } // namespace cf

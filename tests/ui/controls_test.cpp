@@ -97,6 +97,31 @@ TEST_F(DrivingControls, TheCameraControlCyclesTheTrucksCamerasThenABorderCamera)
     EXPECT_TRUE(cams->cams[0]->activeSelf());
 }
 
+TEST_F(DrivingControls, KeysTwinTheCameraAndResetControlsAndEscapeLeavesTheRun) {
+    Input& input = game->engine->input();
+    auto tapKey = [&](Key k) {
+        input.setKey(k, true);
+        game->step();
+        input.setKey(k, false);
+        game->step();
+    };
+    auto* cams = game->gameManager().activeTruck->find("CAMERAS")->getComponent<CameraManager>();
+    const int cam = cams->currentCamIndex;
+    tapKey(Key::C);
+    EXPECT_NE(cams->currentCamIndex, cam);
+    const float y = game->gameManager().activeTruck->transform().position().y;
+    tapKey(Key::R);
+    EXPECT_GT(game->gameManager().activeTruck->transform().position().y, y + 0.5f) << "reset lifts the truck";
+
+    controls().cameraButton->setActive(false); // as in hill climb: no camera control, no key
+    const int now = cams->currentCamIndex;
+    tapKey(Key::C);
+    EXPECT_EQ(cams->currentCamIndex, now);
+
+    tapKey(Key::Escape);
+    EXPECT_TRUE(game->runUntilScene(GameManager::garageScene));
+}
+
 TEST(UGUIButton, ShowsItsImageOnlyInsideTheYawWindow) {
     struct Case {
         float yaw;
