@@ -1,17 +1,12 @@
 #include "app/CommandLine.h"
 
+#include "engine/core/Operations.h"
+
 #include <cmath>
-#include <cstdlib>
 #include <string_view>
 
 namespace cf {
 namespace {
-
-bool toNumber(const char* text, double& out) {
-    char* end = nullptr;
-    out = std::strtod(text, &end);
-    return end && *end == '\0' && end != text && std::isfinite(out);
-}
 
 // Far beyond any real use, and within what the fields hold.
 constexpr double maxSeconds = 1e7, maxFrames = 1e9, maxPixels = 16384;
@@ -40,7 +35,9 @@ std::optional<CommandLine> parseCommandLine(int argc, char** argv, std::string& 
         auto number = [&](double& out, double min, double max, bool whole) {
             const char* v = value();
             if (!v) return false;
-            if (!toNumber(v, out) || out < min || out > max || (whole && out != std::floor(out))) {
+            const std::optional<double> parsed = strictNumber(v);
+            if (parsed) out = *parsed;
+            if (!parsed || out < min || out > max || (whole && out != std::floor(out))) {
                 error = std::string(arg) + ": '" + v + "' is not a valid " + (whole ? "whole number" : "number") +
                         " from " + std::to_string(static_cast<long long>(min)) + " to " +
                         std::to_string(static_cast<long long>(max));

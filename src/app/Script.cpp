@@ -38,9 +38,8 @@ const std::map<std::string, ActionShape>& actions() {
 bool validAxisLine(const std::string& name, const std::string& value) {
     if (std::find(std::begin(Input::axisNames), std::end(Input::axisNames), name) == std::end(Input::axisNames)) return false;
     if (value == "release") return true;
-    char* end = nullptr;
-    const float v = std::strtof(value.c_str(), &end);
-    return !value.empty() && *end == '\0' && std::isfinite(v);
+    const std::optional<double> v = strictNumber(value);
+    return v && std::isfinite(static_cast<float>(*v));
 }
 
 // Only a control the player can see: a script must not reach a flow no player can.

@@ -33,10 +33,7 @@ void TrickDetector::configure(const Fields& f) {
 void TrickDetector::publishOperations(OperationTable& ops) {
     ops.add("initialize", [this] { initialize(); });
     ops.add("reset", [this] { reset(); });
-    // Once per run, however it is asked for.
-    ops.add("bonusTime", [this] {
-        if (!gaveBonus) startRoutine(bonusTime());
-    });
+    ops.add("bonusTime", [this] { grantBonus(); });
 }
 
 void TrickDetector::initialize() {
@@ -95,7 +92,7 @@ void TrickDetector::fixedUpdate() {
 
     if (trickPointsTarget >= 1) {
         if (Image* fill = trickFill.get()) fill->fillAmount = static_cast<float>(trickPoints) / trickPointsTarget;
-        if (!gaveBonus && trickPoints >= trickPointsTarget) startRoutine(bonusTime());
+        if (trickPoints >= trickPointsTarget) grantBonus();
     }
     if (resetting) {
         if (trickPoints - 25 > 0) {
@@ -141,6 +138,11 @@ void TrickDetector::quiet() {
 
 void TrickDetector::setTrickLabel(const std::string& text) {
     if (Text* label = trickText.get()) label->setText(text);
+}
+
+// Once per run, however it is asked for.
+void TrickDetector::grantBonus() {
+    if (!gaveBonus) startRoutine(bonusTime());
 }
 
 Routine TrickDetector::bonusTime() {

@@ -37,6 +37,7 @@ public:
     bool isUnfullyGrounded() const;
     void reset();
     Routine bonusTime();
+    void grantBonus();
 
     int wheelieCountdown() const { return trickValidationThresholdWheelies; }
 

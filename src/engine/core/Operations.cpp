@@ -38,14 +38,19 @@ const OperationTable::Entry* OperationTable::find(std::string_view name) const {
     return nullptr;
 }
 
+std::optional<double> strictNumber(const std::string& text) {
+    if (text.empty()) return std::nullopt;
+    char* end = nullptr;
+    const double v = std::strtod(text.c_str(), &end);
+    if (*end != '\0' || !std::isfinite(v)) return std::nullopt;
+    return v;
+}
+
 namespace {
 
-// A number argument must be all number: "abc" or "" would quietly read as 0.
 bool isNumber(const std::string& t, bool whole) {
-    if (t.empty()) return false;
-    char* end = nullptr;
-    const double v = std::strtod(t.c_str(), &end);
-    return *end == '\0' && std::isfinite(v) && (!whole || v == std::floor(v));
+    const std::optional<double> v = strictNumber(t);
+    return v && (!whole || *v == std::floor(*v));
 }
 
 bool fits(const Args& args, ArgKind kind) {

@@ -1,5 +1,6 @@
 #pragma once
 #include <functional>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -24,6 +25,10 @@ public:
 private:
     std::vector<std::string> values_;
 };
+
+// The whole text as a finite number; nothing for "", "abc", "2x", "nan" or "inf", which a
+// lenient parse would quietly read as 0 or pass on.
+std::optional<double> strictNumber(const std::string& text);
 
 using Operation = std::function<void(const Args&)>;
 
