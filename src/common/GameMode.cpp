@@ -2,16 +2,16 @@
 
 namespace cf {
 
-const char* gameModeName(int mode) {
+std::string modeSettingsPath(int mode) {
     switch (mode) {
-    case Freestyle: return "Freestyle";
-    case HillClimb: return "Hill Climb";
-    case Race: return "Race";
-    case SmashAttack: return "Smash Attack";
-    case DemolitionDerby: return "Demolition Derby";
-    case City: return "City";
+    case Freestyle: return "modes/freestyle.json";
+    case HillClimb: return "modes/hill_climb.json";
+    case Race: return "modes/race.json";
+    case SmashAttack: return "modes/smash_attack.json";
+    case DemolitionDerby: return "modes/demolition_derby.json";
+    case City: return "modes/city.json";
     }
-    return "";
+    return {};
 }
 
 } // namespace cf

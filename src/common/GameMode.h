@@ -1,9 +1,10 @@
 #pragma once
 #include <cstdint>
+#include <string>
 
 namespace cf {
 
-// The mode of a run. Stored as a plain int in career events and compared everywhere.
+// The mode of a run, as selections, career events and saved files store it.
 enum GameMode : int32_t {
     Freestyle = 0,
     HillClimb = 1,
@@ -13,6 +14,8 @@ enum GameMode : int32_t {
     City = 5,
 };
 
-const char* gameModeName(int mode);
+// The asset path of the mode's settings, or empty for a number that names no mode. The one
+// place that tells modes apart.
+std::string modeSettingsPath(int mode);
 
 } // namespace cf

@@ -121,7 +121,8 @@ void GameManager::start() {
     if (prefs.getInt(keys::firstTruck) == 0 && prefs.getInt(keys::firstEverLogin) == 1)
         prefs.setInt(keys::selectedTruck, 0);
     selectedTruckIndex = prefs.getInt(keys::selectedTruck);
-    if (!prefs.hasKey(keys::displayMoney)) setUpWallet();
+    if (wallet().open())
+        if (GameObject* d = dollarSignTruckSelector.get()) d->setActive(true);
     updateMoneyLabel();
     showStadiumChoice();
     if (Text* t = truckName.get()) {
@@ -260,6 +261,14 @@ void GameManager::enterVRmode(bool enter) {
     if (!rig) return;
     rig->setActive(enter);
     if (GameObject* c2 = canvas.get()) c2->setActive(!enter);
+}
+
+Wallet GameManager::wallet() const { return Wallet(engine().prefs(), engine().saves()); }
+
+void GameManager::credit(float amount) { wallet().credit(amount); }
+
+void GameManager::updateMoneyLabel() {
+    if (Text* label = moneyTXT.get()) label->setText(floatText(wallet().display()));
 }
 
 WeatherManager* GameManager::weather() const { return gameObject().getComponent<WeatherManager>(); }

@@ -1,6 +1,7 @@
 #pragma once
 #include "engine/core/Component.h"
 #include "engine/core/GameObject.h"
+#include "flow/Wallet.h"
 
 #include <string>
 #include <vector>
@@ -100,6 +101,7 @@ public:
     // Wallet.
     void updateMoneyLabel();
     void credit(float amount);
+    Wallet wallet() const;
 
     // Garage.
     int getTruckListIndexFromTruckIndex(int truckId) const;
@@ -163,9 +165,7 @@ private:
     void citySearchStart();
     void chooseEventWeather();
     void runFirstLaunch();
-    void setUpWallet();
-    void debit(float amount);
-    bool owns(int truckId) const;
+    bool owns(int truckId) const { return wallet().owns(truckId); }
     TruckManager* truckAt(int position) const;
     WeatherManager* weather() const;
     void applyWeather() const;

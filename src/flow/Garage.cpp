@@ -87,7 +87,7 @@ void GameManager::truckSelector(int step) {
 void GameManager::selectTruckBTN() {
     TruckManager* truck = truckAt(c);
     if (truck && !owns(truck->id)) {
-        if (engine().saves().load(keys::money) >= truck->price) {
+        if (wallet().balance() >= truck->price) {
             buyTruck();
             selectTruck();
             if (Text* caption = selectTruckBTNtext.get()) caption->setText("SELECT");
@@ -103,8 +103,7 @@ void GameManager::selectTruckBTN() {
 void GameManager::buyTruck() {
     TruckManager* truck = truckAt(c);
     if (!truck) return;
-    engine().saves().save(keys::truckOwned(truck->id), 1);
-    debit(truck->price);
+    wallet().buy(truck->id, truck->price);
     updateMoneyLabel();
     PreferenceStore& prefs = engine().prefs();
     if (prefs.getInt(keys::firstTruck) == 0) prefs.setInt(keys::firstTruck, 1);
@@ -141,7 +140,7 @@ void GameManager::letPLayerBuyFirstTruck() {
 
 void GameManager::deleteAllSaves() {
     for (int i = 0; i < static_cast<int>(trucks.size()); ++i)
-        if (TruckManager* t = truckAt(i)) engine().saves().save(keys::truckOwned(t->id), 0);
+        if (TruckManager* t = truckAt(i)) wallet().disown(t->id);
 }
 
 void GameManager::stadiumSelector(int step) {

@@ -1,40 +1,50 @@
-// The wallet: two copies of the player's money, the display copy in the preference store and
-// the authoritative one in the save store. Every change applies to both, display copy first;
-// only the authoritative copy decides a purchase.
+#include "flow/Wallet.h"
+
 #include "common/Keys.h"
-#include "common/TextFormat.h"
-#include "engine/scene/Engine.h"
-#include "engine/ui/Widgets.h"
-#include "flow/GameManager.h"
+#include "engine/storage/PreferenceStore.h"
+#include "engine/storage/SaveStore.h"
+
+#include <filesystem>
 
 namespace cf {
 
-void GameManager::setUpWallet() {
-    PreferenceStore& prefs = engine().prefs();
-    SaveStore& saves = engine().saves();
+bool Wallet::open() {
+    if (prefs_.hasKey(keys::displayMoney)) return false;
+    setUp();
+    return true;
+}
+
+void Wallet::setUp() {
     // Preferences that were corrupt are not a fresh install: the saved money stays, and the
     // display copy takes it again.
-    const auto saved = saves.pathFor(keys::money);
-    const bool keep = prefs.recovered() && saved && std::filesystem::exists(*saved);
-    const float money = keep ? saves.load(keys::money) : startingMoney;
-    prefs.setFloat(keys::displayMoney, money);
-    if (!keep) saves.save(keys::money, money);
-    if (GameObject* d = dollarSignTruckSelector.get()) d->setActive(true);
+    const auto saved = saves_.pathFor(keys::money);
+    const bool keep = prefs_.recovered() && saved && std::filesystem::exists(*saved);
+    const float money = keep ? saves_.load(keys::money) : startingMoney;
+    prefs_.setFloat(keys::displayMoney, money);
+    if (!keep) saves_.save(keys::money, money);
 }
 
-void GameManager::credit(float amount) {
-    PreferenceStore& prefs = engine().prefs();
-    SaveStore& saves = engine().saves();
-    prefs.setFloat(keys::displayMoney, prefs.getFloat(keys::displayMoney) + amount);
-    saves.save(keys::money, saves.load(keys::money) + amount);
+float Wallet::display() const { return prefs_.getFloat(keys::displayMoney); }
+
+float Wallet::balance() const { return saves_.load(keys::money); }
+
+bool Wallet::owns(int truckId) const { return saves_.load(keys::truckOwned(truckId)) == 1.0f; }
+
+bool Wallet::credit(float amount) {
+    prefs_.setFloat(keys::displayMoney, prefs_.getFloat(keys::displayMoney) + amount);
+    return saves_.save(keys::money, saves_.load(keys::money) + amount);
 }
 
-void GameManager::debit(float amount) { credit(-amount); }
-
-void GameManager::updateMoneyLabel() {
-    if (Text* label = moneyTXT.get()) label->setText(floatText(engine().prefs().getFloat(keys::displayMoney)));
+bool Wallet::buy(int truckId, float price) {
+    if (!saves_.save(keys::truckOwned(truckId), 1)) return false;
+    return credit(-price);
 }
 
-bool GameManager::owns(int truckId) const { return engine().saves().load(keys::truckOwned(truckId)) == 1.0f; }
+bool Wallet::reward(float amount, int unlocksEvent) {
+    if (unlocksEvent >= 0 && !saves_.save(keys::eventUnlocked(unlocksEvent), 1)) return false;
+    return credit(amount);
+}
+
+void Wallet::disown(int truckId) { saves_.save(keys::truckOwned(truckId), 0); }
 
 } // namespace cf

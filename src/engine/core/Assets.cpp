@@ -282,6 +282,8 @@ GameObject& Prefab::build(Scene& scene, Transform* parent) const {
     return data_->owner->impl_->instance(scene, *this, parent);
 }
 
+const Json& Assets::document(std::string_view path) { return *impl_->file(std::string(path)); }
+
 void Assets::validate(std::string_view path) {
     std::set<std::string> seen{std::string(path)};
     impl_->validate(*impl_->file(std::string(path)), seen);

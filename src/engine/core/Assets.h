@@ -1,6 +1,7 @@
 #pragma once
 #include "engine/core/ComponentRegistry.h"
 #include "engine/core/Fields.h"
+#include "engine/core/Json.h"
 
 #include <filesystem>
 #include <map>
@@ -72,6 +73,10 @@ public:
 
     // Builds `scene` from a scene file step by step (see SceneLoad).
     std::unique_ptr<SceneLoad> beginSceneLoad(std::unique_ptr<Scene> scene, std::string_view path);
+
+    // A data file (not an object tree) by asset path, its "extends" applied; cached. Throws
+    // AssetError naming the file.
+    const Json& document(std::string_view path);
 
     // Checks that every file and every template it names parse, without building anything.
     void validate(std::string_view path);

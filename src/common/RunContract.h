@@ -1,0 +1,42 @@
+#pragma once
+#include "engine/core/Scene.h"
+#include "engine/math/MathUtil.h"
+
+namespace cf {
+
+class GameObject;
+struct ModeSettings;
+
+// What a truck tells the run; the run decides what it means for this mode.
+enum class TruckEvent { OutOfFuel, TippedOver, Wrecked, LastCheckpoint };
+
+// What the rest of the game may ask of the run in progress. The run controller implements it;
+// trucks, worlds and widgets reach the run only through it.
+class RunContract {
+public:
+    virtual ~RunContract() = default;
+
+    virtual const ModeSettings& mode() const = 0;
+    virtual bool hasEnded() const = 0;
+    // Ends the run now (once; later calls do nothing).
+    virtual void endRun() = 0;
+    // A truck reports what happened to it.
+    virtual void truckReported(const GameObject& truck, TruckEvent event) = 0;
+    // Bonus time on the run clock, s; the clock shows it.
+    virtual void addClockSeconds(float seconds) = 0;
+    // Smash attack: a block was placed in the arena; a block was smashed where it stood.
+    virtual void countSmashBlock() = 0;
+    virtual void countSmashedBlock(const vec3& position, const vec3& eulerDegrees) = 0;
+    // Pays a reward into the wallet and, when `unlocksEvent` is not negative, unlocks that
+    // career event with it; false when it could not be saved.
+    virtual bool payReward(float amount, int unlocksEvent = -1) = 0;
+
+    // The run of `scene`, if it has one.
+    static RunContract* of(const Scene& scene);
+
+protected:
+    // The run registers itself with its scene while it exists.
+    static void attach(Scene& scene, RunContract* run);
+};
+
+} // namespace cf
