@@ -13,6 +13,7 @@
 #include "engine/scene/EngineComponents.h"
 #include "flow/GameComponents.h"
 #include "truck/MonsterTruckController.h"
+#include "truck/PlayerDriver.h"
 
 #include <filesystem>
 #include <memory>
@@ -42,9 +43,9 @@ struct Arena {
                                               vec3(i * 20.0f, 0.9f, 0), quat(1, 0, 0, 0));
             auto& c = *t.getComponent<MonsterTruckController>();
             c.TurnOnOff(true);
-            c.controllable = true;
-            c.onGas(true);
-            c.turnRight(true);
+            c.playerDriver()->controllable = true;
+            c.playerDriver()->onGas(true);
+            c.playerDriver()->turnRight(true);
         }
         for (int i = 0; i < 200; ++i) {
             GameObject& box = scene.createObject("Box");

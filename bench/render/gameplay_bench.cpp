@@ -6,6 +6,7 @@
 // whole frame (game logic, physics, 3-D scene, UI, swap) and for the 3-D scene alone, and
 // the frame rate the median frame allows. The screenshot is the last frame measured, to
 // check what was measured.
+#include "common/Selection.h"
 #include "engine/core/Assets.h"
 #include "engine/core/Log.h"
 #include "engine/core/Scene.h"
@@ -119,8 +120,8 @@ int run(const BenchOptions& options) {
     Presenter& present = *presenter;
     engine.addSystem(std::move(presenter));
 
-    GameManager::resetSelection();
-    GameManager::selectedDayTime = kNight;
+    selection().reset();
+    selection().selectedDayTime = kNight;
     engine.loadScene(GameManager::gameplayScene);
     // The truck stays at the start gate, so every run and every quality sees the same view
     // across the stadium: nothing is cached between frames, so a still frame costs what a
@@ -131,7 +132,7 @@ int run(const BenchOptions& options) {
     }
     // Held clock: however many frames are asked for, the run never reaches its results.
     if (GameObject* manager = engine.activeScene()->find("GAME_MANAGER"))
-        if (auto* game = manager->getComponent<GameManager>()) game->stopTimer();
+        if (auto* game = manager->getComponent<GameManager>()) game->run.started = false;
 
     std::printf("%-8s %10s %10s %8s %8s %10s\n", "quality", "frame_ms", "scene_ms", "fps", "draws", "triangles");
     for (int quality = options.firstQuality; quality <= options.lastQuality; ++quality) {

@@ -1,6 +1,7 @@
 #include "app/Report.h"
 
 #include "common/Keys.h"
+#include "common/Selection.h"
 #include "engine/scene/Engine.h"
 #include "flow/GameManager.h"
 #include "engine/ui/Widgets.h"
@@ -24,19 +25,19 @@ std::string childText(GameObject& row, const char* child) {
 }
 
 ordered_json runReport(GameManager* manager) {
-    if (!manager || !manager->timerTxt) return nullptr;
+    if (!manager || !manager->refs.timerTxt) return nullptr;
     GameObject* truck = manager->activeTruck.get();
     const auto* tricks = truck ? truck->getComponent<TrickDetector>() : nullptr;
-    return {{"start", manager->started},
-            {"ended", manager->ended},
-            {"timerTime", manager->timerTime},
-            {"timerText", textOf(manager->timerTxt)},
-            {"countdownText", textOf(manager->countdownText)},
+    return {{"start", manager->run.started},
+            {"ended", manager->run.ended},
+            {"timerTime", manager->run.timerTime},
+            {"timerText", textOf(manager->refs.timerTxt)},
+            {"countdownText", textOf(manager->refs.countdownText)},
             {"trickPoints", tricks ? tricks->trickPoints : 0}};
 }
 
 ordered_json resultsReport(GameManager* manager) {
-    HighscoreTable* table = manager ? manager->tableScript.get() : nullptr;
+    HighscoreTable* table = manager ? manager->refs.tableScript.get() : nullptr;
     if (!table) return nullptr;
     ordered_json rows = ordered_json::array();
     for (const ObjectRef& ref : table->highscoreEntryTransformList)
@@ -69,13 +70,13 @@ std::string buildReport(Engine& engine) {
     GameManager* manager = scene ? GameManager::of(*scene) : nullptr;
     r["scene"] = scene ? ordered_json(scene->buildIndex()) : ordered_json(nullptr);
     r["time"] = engine.time().unscaledTime;
-    r["selection"] = {{"gameMode", GameManager::gameMode},
-                      {"selectedTruckIndex", GameManager::selectedTruckIndex},
-                      {"selectedStadiumIndex", GameManager::selectedStadiumIndex},
-                      {"selectedDayTime", GameManager::selectedDayTime},
-                      {"foggy", GameManager::foggy},
-                      {"rainIntensity", GameManager::rainIntensity},
-                      {"isInEvent", GameManager::isInEvent}};
+    r["selection"] = {{"gameMode", selection().gameMode},
+                      {"selectedTruckIndex", selection().selectedTruckIndex},
+                      {"selectedStadiumIndex", selection().selectedStadiumIndex},
+                      {"selectedDayTime", selection().selectedDayTime},
+                      {"foggy", selection().foggy},
+                      {"rainIntensity", selection().rainIntensity},
+                      {"isInEvent", selection().isInEvent}};
     r["wallet"] = {{"display", engine.prefs().getFloat(keys::displayMoney)},
                    {"authoritative", engine.saves().load(keys::money)}};
     r["prefs"] = {{"FirstEverLogin", engine.prefs().getInt(keys::firstEverLogin)},

@@ -83,6 +83,7 @@ std::optional<ModeSettings> ModeSettings::load(Assets& assets, int mode) {
     r.read("blueMoonlight", m.blueMoonlight);
     r.read("endsOnClock", m.endsOnClock);
     r.read("endsOnFuelOut", m.endsOnFuelOut);
+    r.read("endsOnTipOver", m.endsOnTipOver);
     r.read("endsOnWreck", m.endsOnWreck);
     r.read("endsOnLastCheckpoint", m.endsOnLastCheckpoint);
     r.read("endsOnAllBlocks", m.endsOnAllBlocks);

@@ -45,7 +45,7 @@ struct ModeSettings {
     bool steeringControls = true; // camera, reset, steering and replay controls are shown
     bool blueMoonlight = false;  // evening and night without stadium lamps
     // The end.
-    bool endsOnClock = false, endsOnFuelOut = false, endsOnWreck = false;
+    bool endsOnClock = false, endsOnFuelOut = false, endsOnTipOver = false, endsOnWreck = false;
     bool endsOnLastCheckpoint = false, endsOnAllBlocks = false;
     bool borderCameraAtEnd = false; // the end cycles to the stands' view
     bool replayAtEnd = true;

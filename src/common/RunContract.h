@@ -2,10 +2,20 @@
 #include "engine/core/Scene.h"
 #include "engine/math/MathUtil.h"
 
+#include <string>
+#include <vector>
+
 namespace cf {
 
 class GameObject;
 struct ModeSettings;
+enum class ResultScore;
+
+// A truck of the catalogue as results name it.
+struct TruckListing {
+    int id = 0;
+    std::string name;
+};
 
 // What a truck tells the run; the run decides what it means for this mode.
 enum class TruckEvent { OutOfFuel, TippedOver, Wrecked, LastCheckpoint };
@@ -27,6 +37,14 @@ public:
     // Smash attack: a block was placed in the arena; a block was smashed where it stood.
     virtual void countSmashBlock() = 0;
     virtual void countSmashedBlock(const vec3& position, const vec3& eulerDegrees) = 0;
+    // The trucks of the catalogue, in garage order.
+    virtual std::vector<TruckListing> truckListings() const = 0;
+    // The player's result of this run by the mode's measure: points, blocks, seconds or the
+    // distance (the truck's z, m).
+    virtual float playerResult(ResultScore kind) const = 0;
+    virtual int smashBlocksInRun() const = 0;
+    // The player leaves the run for the garage.
+    virtual void leaveRun() = 0;
     // Pays a reward into the wallet and, when `unlocksEvent` is not negative, unlocks that
     // career event with it; false when it could not be saved.
     virtual bool payReward(float amount, int unlocksEvent = -1) = 0;

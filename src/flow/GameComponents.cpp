@@ -4,6 +4,7 @@
 #include "flow/GameManager.h"
 #include "flow/RotateObject.h"
 #include "truck/MonsterTruckController.h"
+#include "truck/PlayerDriver.h"
 #include "truck/SuspensionJoints.h"
 #include "truck/TrickDetector.h"
 #include "truck/TruckManager.h"
@@ -34,6 +35,7 @@ void registerGameComponents(ComponentRegistry& r) {
     r.add<ActionReplay>("ActionReplay");
     r.add<TruckManager>("TruckManager");
     r.add<MonsterTruckController>("MonsterTruckController");
+    r.add<PlayerDriver>("PlayerDriver");
     r.add<SuspensionJoints>("SuspensionJoints");
     r.add<RotateObject>("RotateObject");
     r.add<UGUIButton>("UGUIButton");

@@ -1,20 +1,16 @@
 #include "flow/GameManager.h"
 
-#include "common/GameMode.h"
 #include "common/Keys.h"
+#include "common/Selection.h"
 #include "common/TextFormat.h"
+#include "engine/components/ReflectionProbe.h"
+#include "engine/core/Assets.h"
 #include "engine/core/Fields.h"
 #include "engine/core/Log.h"
 #include "engine/core/Scene.h"
-#include "engine/components/PhysicsScene.h"
-#include "engine/components/ReflectionProbe.h"
 #include "engine/scene/Engine.h"
 #include "engine/ui/Widgets.h"
-#include "truck/MonsterTruckController.h"
-#include "truck/TrickDetector.h"
 #include "truck/TruckManager.h"
-#include "ui/ActionReplay.h"
-#include "ui/EventManager.h"
 #include "ui/HighscoreTable.h"
 #include "ui/InputManager.h"
 #include "ui/Options.h"
@@ -29,89 +25,87 @@ GameManager* GameManager::of(const Scene& scene) {
     return o ? o->getComponent<GameManager>() : nullptr;
 }
 
-void GameManager::resetSelection() {
-    gameMode = selectedTruckIndex = selectedStadiumIndex = selectedDayTime = 0;
-    foggy = false;
-    rainIntensity = 0;
-    isInEvent = false;
-    sceneToBeLoaded = 0;
-}
-
 void GameManager::configure(const Fields& f) {
-    trucks = f.prefabs("trucks");
-    for (GameObject* o : f.objects("stadiums")) stadiums.emplace_back(o);
-    stadiumNames = f.getStrings("stadiumNames");
-    stadiumSprites = f.getStrings("stadiumSprites");
-    garageCameraPositions = f.getVec3s("garageCameraPositions");
-    garageCameraRotations = f.getVec3s("garageCameraRotations");
-    for (auto [ref, name] : {std::pair{&mainCamera, "mainCamera"}, {&canvas, "canvas"},
-                             {&gameplayCanvas, "gameplayCanvas"}, {&postGameplayCanvas, "postGameplayCanvas"},
-                             {&preGameplayCanvas, "preGameplayCanvas"}, {&mainMenu, "mainMenu"},
-                             {&truckSelectionMenu, "truckSelectionMenu"}, {&mainCanvas, "mainCanvas"},
-                             {&truckSelectionCanvas, "truckSelectionCanvas"},
-                             {&truckSelectionBTNback, "truckSelectionBTNback"},
-                             {&dollarSignTruckSelector, "dollarSignTruckSelector"},
-                             {&notEnaughMoney, "notEnaughMoney"}, {&seedInputField, "seedInputField"},
-                             {&cardboardCam, "cardboardCam"}, {&garageTurntable, "garageTurntable"}})
+    catalogue.trucks = f.prefabs("trucks");
+    SceneRefs& r = refs;
+    for (GameObject* o : f.objects("stadiums")) r.stadiums.emplace_back(o);
+    r.stadiumNames = f.getStrings("stadiumNames");
+    r.stadiumSprites = f.getStrings("stadiumSprites");
+    r.garageCameraPositions = f.getVec3s("garageCameraPositions");
+    r.garageCameraRotations = f.getVec3s("garageCameraRotations");
+    for (auto [ref, name] : {std::pair{&r.mainCamera, "mainCamera"}, {&r.canvas, "canvas"},
+                             {&r.gameplayCanvas, "gameplayCanvas"}, {&r.postGameplayCanvas, "postGameplayCanvas"},
+                             {&r.preGameplayCanvas, "preGameplayCanvas"}, {&r.mainMenu, "mainMenu"},
+                             {&r.truckSelectionMenu, "truckSelectionMenu"}, {&r.mainCanvas, "mainCanvas"},
+                             {&r.truckSelectionCanvas, "truckSelectionCanvas"},
+                             {&r.truckSelectionBTNback, "truckSelectionBTNback"},
+                             {&r.dollarSignTruckSelector, "dollarSignTruckSelector"},
+                             {&r.notEnaughMoney, "notEnaughMoney"}, {&r.seedInputField, "seedInputField"},
+                             {&r.cardboardCam, "cardboardCam"}, {&r.garageTurntable, "garageTurntable"},
+                             {&r.hillclimbGen, "hillclimbGen"}, {&r.trickDash, "trickDash"},
+                             {&r.smashDash, "smashDash"}, {&r.cityGeneratorObject, "cityGeneratorObject"}})
         *ref = f.object(name);
-    for (auto [ref, name] : {std::pair{&moneyTXT, "moneyTXT"}, {&stadiumName, "stadiumName"},
-                             {&truckName, "truckName"}, {&selectTruckBTNtext, "selectTruckBTNtext"},
-                             {&dayTimeText, "dayTimeText"}, {&timerTxt, "timerTxt"},
-                             {&countdownText, "countdownText"}, {&trickText, "trickText"},
-                             {&trickPointsText, "trickPointsText"}})
+    for (auto [ref, name] : {std::pair{&r.moneyTXT, "moneyTXT"}, {&r.stadiumName, "stadiumName"},
+                             {&r.truckName, "truckName"}, {&r.selectTruckBTNtext, "selectTruckBTNtext"},
+                             {&r.dayTimeText, "dayTimeText"}, {&r.timerTxt, "timerTxt"},
+                             {&r.countdownText, "countdownText"}, {&r.trickText, "trickText"},
+                             {&r.trickPointsText, "trickPointsText"},
+                             {&r.complessiveSmashBoxesTXT, "complessiveSmashBoxesTXT"},
+                             {&r.destroiedSmashBoxesTXT, "destroiedSmashBoxesTXT"}})
         *ref = f.component<Text>(name);
-    _progressBar = f.component<Image>("_progressBar");
-    stadiumImage = f.component<Image>("stadiumImage");
-    trickFill = f.component<Image>("trickFill");
-    complessiveSmashBoxesTXT = f.component<Text>("complessiveSmashBoxesTXT");
-    destroiedSmashBoxesTXT = f.component<Text>("destroiedSmashBoxesTXT");
-    smashBoxIntact = f.prefab("smashBoxIntact");
-    stadiumGen = f.component<StadiumGenerator>("stadiumGen");
-    hillclimbGen = f.object("hillclimbGen");
-    for (GameObject* o : f.objects("raceModeStuff")) raceModeStuff.emplace_back(o);
-    trickDash = f.object("trickDash");
-    smashDash = f.object("smashDash");
-    options = f.component<Options>("options");
-    inputManager = f.component<InputManager>("inputManager");
-    tableScript = f.component<HighscoreTable>("tableScript");
-    cityGenerator = f.component<SimpleCityGenerator>("cityGenerator");
-    timerTime = f.getFloat("timerTime", timerTime);
+    r._progressBar = f.component<Image>("_progressBar");
+    r.stadiumImage = f.component<Image>("stadiumImage");
+    r.trickFill = f.component<Image>("trickFill");
+    r.smashBoxIntact = f.prefab("smashBoxIntact");
+    r.stadiumGen = f.component<StadiumGenerator>("stadiumGen");
+    for (GameObject* o : f.objects("raceModeStuff")) r.raceModeStuff.emplace_back(o);
+    r.options = f.component<Options>("options");
+    r.inputManager = f.component<InputManager>("inputManager");
+    r.tableScript = f.component<HighscoreTable>("tableScript");
+    r.cityGenerator = f.component<SimpleCityGenerator>("cityGenerator");
+    run.timerTime = f.getFloat("timerTime", run.timerTime);
 }
 
 void GameManager::publishOperations(OperationTable& ops) {
-    ops.addInt("setGameMode", [this](int i) { setGameMode(i); });
-    ops.addInt("setSelectedTruckIndex", [this](int i) { setSelectedTruckIndex(i); });
-    ops.addInt("setSelectedStadiumIndex", [this](int i) { setSelectedStadiumIndex(i); });
-    ops.addBool("setIsInEvent", [this](bool b) { setIsInEvent(b); });
-    ops.addInt("playScene", [this](int i) { playScene(i); });
-    ops.add("continueBtn", [this] { continueBtn(); });
-    ops.add("startTimer", [this] { startTimer(); });
-    ops.add("stopTimer", [this] { stopTimer(); });
-    ops.add("startEndRoutine", [this] { startEndRoutine(); });
-    ops.add("addSmashBlockCount", [this] { addSmashBlockCount(); });
-    ops.add("addSmashedBlockCount", [this] { addSmashedBlockCount(); });
-    ops.addBool("enterExitReplay", [this](bool b) { enterExitReplay(b); });
-    ops.add("enterReplay", [this] { enterReplay(); });
-    ops.add("enterReplayCanvas", [this] { enterReplayCanvas(); });
-    ops.add("exitReplayCanvas", [this] { exitReplayCanvas(); });
-    ops.addFloat("setTimeScale", [this](float i) { setTimeScale(i); });
-    ops.add("restartBtn", [this] { restartBtn(); });
-    ops.add("quitBtn", [this] { quitBtn(); });
-    ops.addBool("enterVRmode", [this](bool b) { enterVRmode(b); });
-    ops.addInt("initiateActiveTruckForGarage", [this](int i) { initiateActiveTruckForGarage(i); });
-    ops.addInt("enterCameraMode", [this](int i) { enterCameraMode(i); });
-    ops.addInt("truckSelector", [this](int i) { truckSelector(i); });
-    ops.add("selectTruckBTN", [this] { selectTruckBTN(); });
-    ops.add("buyTruck", [this] { buyTruck(); });
-    ops.add("selectTruck", [this] { selectTruck(); });
-    ops.add("leaveTruckSelector", [this] { leaveTruckSelector(); });
-    ops.add("letPLayerBuyFirstTruck", [this] { letPLayerBuyFirstTruck(); });
-    ops.add("deleteAllSaves", [this] { deleteAllSaves(); });
-    ops.addInt("stadiumSelector", [this](int i) { stadiumSelector(i); });
-    ops.addInt("dayTimeSelector", [this](int i) { dayTimeSelector(i); });
-    ops.addBool("toggleFog", [this](bool b) { toggleFog(b); });
-    ops.addFloat("setRain", [this](float r) { setRain(r); });
-    ops.addText("setSeed", [this](const std::string& s) { setSeed(s); });
+    ops.addInt("setGameMode", [](int i) { selection().gameMode = i; });
+    ops.addInt("setSelectedTruckIndex", [this](int i) { garage.setSelectedTruckIndex(i); });
+    ops.addInt("setSelectedStadiumIndex", [](int i) { selection().selectedStadiumIndex = i; });
+    ops.addBool("setIsInEvent", [](bool b) { selection().isInEvent = b; });
+    ops.addInt("playScene", [this](int i) { flow.playScene(i); });
+    ops.add("continueBtn", [this] { flow.continueBtn(); });
+    ops.add("startTimer", [this] { run.started = true; });
+    ops.add("stopTimer", [this] { run.started = false; });
+    ops.add("startEndRoutine", [this] { run.startEndRoutine(); });
+    ops.add("addSmashBlockCount", [this] { run.addSmashBlockCount(); });
+    ops.add("addSmashedBlockCount", [this] { run.addSmashedBlockCount(); });
+    ops.addBool("enterExitReplay", [this](bool b) { run.enterExitReplay(b); });
+    ops.add("enterReplay", [this] { run.enterExitReplay(true); });
+    ops.add("enterReplayCanvas", [this] { run.enterReplayCanvas(); });
+    ops.add("exitReplayCanvas", [this] { run.exitReplayCanvas(); });
+    ops.addFloat("setTimeScale", [this](float i) { engine().time().timeScale = i; });
+    ops.add("restartBtn", [this] { flow.restartBtn(); });
+    ops.add("quitBtn", [this] { flow.quitBtn(); });
+    ops.addBool("enterVRmode", [this](bool b) { flow.enterVRmode(b); });
+    ops.addInt("initiateActiveTruckForGarage", [this](int i) { garage.initiateActiveTruckForGarage(i); });
+    ops.addInt("enterCameraMode", [this](int i) { garage.enterCameraMode(i); });
+    ops.addInt("truckSelector", [this](int i) { garage.truckSelector(i); });
+    ops.add("selectTruckBTN", [this] { garage.selectTruckBTN(); });
+    ops.add("buyTruck", [this] { garage.buyTruck(); });
+    ops.add("selectTruck", [this] { garage.selectTruck(); });
+    ops.add("leaveTruckSelector", [this] { garage.leaveTruckSelector(); });
+    ops.add("letPLayerBuyFirstTruck", [this] { garage.letPLayerBuyFirstTruck(); });
+    ops.add("deleteAllSaves", [this] { garage.deleteAllSaves(); });
+    ops.addInt("stadiumSelector", [this](int i) { garage.stadiumSelector(i); });
+    ops.addInt("dayTimeSelector", [this](int i) { garage.dayTimeSelector(i); });
+    ops.addBool("toggleFog", [this](bool b) { garage.toggleFog(b); });
+    ops.addFloat("setRain", [this](float r) { garage.setRain(r); });
+    ops.addText("setSeed", [this](const std::string& s) { garage.setSeed(s); });
+}
+
+void GameManager::awake() { attach(scene(), this); }
+
+void GameManager::onDestroy() {
+    if (RunContract::of(scene()) == this) attach(scene(), nullptr);
 }
 
 void GameManager::start() {
@@ -120,161 +114,88 @@ void GameManager::start() {
     e.time().timeScale = 1;
     if (prefs.getInt(keys::firstTruck) == 0 && prefs.getInt(keys::firstEverLogin) == 1)
         prefs.setInt(keys::selectedTruck, 0);
-    selectedTruckIndex = prefs.getInt(keys::selectedTruck);
+    selection().selectedTruckIndex = prefs.getInt(keys::selectedTruck);
     if (wallet().open())
-        if (GameObject* d = dollarSignTruckSelector.get()) d->setActive(true);
+        if (GameObject* d = refs.dollarSignTruckSelector.get()) d->setActive(true);
     updateMoneyLabel();
-    showStadiumChoice();
-    if (Text* t = truckName.get()) {
-        const int position = getTruckListIndexFromTruckIndex(selectedTruckIndex);
-        if (position >= 0) t->setText(trucks[static_cast<size_t>(position)]->name());
+    garage.showStadiumChoice();
+    if (Text* t = refs.truckName.get()) {
+        const int position = catalogue.positionOf(selection().selectedTruckIndex);
+        if (position >= 0) t->setText(catalogue.trucks[static_cast<size_t>(position)]->name());
     }
 
     switch (scene().buildIndex()) {
-    case garageScene: {
-        const int position = getTruckListIndexFromTruckIndex(selectedTruckIndex);
-        initiateActiveTruckForGarage(position);
-        enterCameraMode(0);
-        c = position;
-        gameMode = 0;
-        if (WeatherManager* w = weather()) w->setTimeOfDay(0, false, 0);
-        selectedDayTime = 0;
-        foggy = false;
-        rainIntensity = 0;
-        isInEvent = false;
-        break;
-    }
-    case gameplayScene:
-        if (gameMode == City) citySearchStart();
-        initializeActiveTruck();
-        initializeGameMode();
-        if (GameObject* truck = activeTruck.get())
-            if (auto* replay = truck->getComponent<ActionReplay>(); replay && inputManager)
-                replay->timeSlider = inputManager->replaySlider;
-        break;
-    case loadingScene: startRoutine(LoadAsyncOperation(sceneToBeLoaded)); break;
+    case garageScene: garage.enter(); break;
+    case gameplayScene: run.setUp(); break;
+    case loadingScene: flow.startLoading(); break;
     default: break;
     }
 
     renderReflectionProbe();
-    if (isInEvent) chooseEventWeather();
+    if (selection().isInEvent) run.chooseEventWeather();
     applyWeather();
-    if (Options* o = options.get()) o->initiate();
-    if (Text* caption = selectTruckBTNtext.get()) {
-        if (TruckManager* t = truckAt(c)) caption->setText(owns(t->id) ? "SELECT" : floatText(t->price));
-    }
+    if (Options* o = refs.options.get()) o->initiate();
+    garage.showTruckCaption();
     if (scene().buildIndex() == garageScene) {
-        if (prefs.getInt(keys::firstEverLogin) == 0) runFirstLaunch();
+        if (prefs.getInt(keys::firstEverLogin) == 0) flow.runFirstLaunch();
         if (prefs.getInt(keys::firstTruck) == 0) {
-            letPLayerBuyFirstTruck();
-            if (GameObject* d = dollarSignTruckSelector.get()) d->setActive(true);
+            garage.letPLayerBuyFirstTruck();
+            if (GameObject* d = refs.dollarSignTruckSelector.get()) d->setActive(true);
         }
     }
-    if (selectedStadiumIndex == 1)
-        if (GameObject* seed = seedInputField.get()) seed->setActive(true);
+    if (selection().selectedStadiumIndex == 1)
+        if (GameObject* seed = refs.seedInputField.get()) seed->setActive(true);
 }
 
-void GameManager::citySearchStart() {
-    SimpleCityGenerator* generator = cityGenerator.get();
-    if (!generator) {
-        Log::warning("city: no city generator in this scene");
-        return;
+const std::optional<ModeSettings>& GameManager::selectedMode() const {
+    // The selection may change at any time (a control, a script): the file follows it.
+    if (modeFor_ != selection().gameMode) {
+        mode_ = ModeSettings::load(engine().assets(), selection().gameMode);
+        modeFor_ = selection().gameMode;
     }
-    generator->gameObject().setActive(true);
-    generator->Generate();
-    constexpr const char* blockName = "CitySector1X1(Clone)";
-    std::vector<GameObject*> hidden;
-    for (int i = 0; i < 15; ++i) {
-        GameObject* block = scene().find(blockName);
-        if (!block) break;
-        hidden.push_back(block);
-        block->setActive(false);
+    return mode_;
+}
+
+const ModeSettings& GameManager::mode() const {
+    static const ModeSettings freeDrive;
+    const auto& m = selectedMode();
+    return m ? *m : freeDrive;
+}
+
+bool GameManager::payReward(float amount, int unlocksEvent) {
+    const bool saved = wallet().reward(amount, unlocksEvent);
+    updateMoneyLabel();
+    return saved;
+}
+
+std::vector<TruckListing> GameManager::truckListings() const {
+    std::vector<TruckListing> out;
+    for (const Prefab* truck : catalogue.trucks) {
+        const TruckManager* identity = truck->asset().getComponent<TruckManager>();
+        if (!identity) {
+            Log::warning("results: catalogue truck '" + truck->name() + "' has no TruckManager; it is left out");
+            continue;
+        }
+        out.push_back({identity->id, truck->name()});
     }
-    GameObject* block = scene().find(blockName);
-    if (!block && !hidden.empty()) block = hidden.front();
-    GameObject* startPos = block ? block->find("STARTPOS") : nullptr;
-    if (startPos) cityStartPosition = startPos->transform().position();
-    else Log::warning("city: no one-cell block with a STARTPOS; the truck starts at the origin");
-    for (GameObject* b : hidden) b->setActive(true);
-}
-
-void GameManager::chooseEventWeather() {
-    Random& random = engine().random();
-    selectedDayTime = random.randomInt(0, 4);
-    if (random.randomInt(0, 10) == 2) foggy = true;
-    if ((foggy || selectedDayTime != 0) && random.randomInt(0, 15) <= 2)
-        rainIntensity = random.randomFloat(0, 1);
-}
-
-void GameManager::runFirstLaunch() {
-    selectedTruckIndex = 12;
-    engine().prefs().setInt(keys::selectedTruck, 12);
-    dayTimeSelector(+1);
-    selectedStadiumIndex = 3;
-    playScene(gameplayScene);
-}
-
-Routine GameManager::LoadAsyncOperation(int buildIndex) {
-    const SceneLoadProgress& load = engine().loadSceneAsync(buildIndex);
-    while (load.progress < 1 && !load.done) {
-        if (Image* bar = _progressBar.get()) bar->fillAmount = load.progress;
-        co_await endOfFrame();
-    }
-}
-
-void GameManager::setSelectedTruckIndex(int id) {
-    selectedTruckIndex = id;
-    engine().prefs().setInt(keys::selectedTruck, id);
-}
-
-int GameManager::getSelectedTruckIndex() const { return getTruckListIndexFromTruckIndex(selectedTruckIndex); }
-
-void GameManager::playScene(int buildIndex) {
-    sceneToBeLoaded = buildIndex;
-    engine().loadScene(loadingScene);
-}
-
-void GameManager::continueBtn() {
-    PreferenceStore& prefs = engine().prefs();
-    if (prefs.getInt(keys::firstEverLogin) == 0) {
-        prefs.setInt(keys::firstEverLogin, 1);
-        playScene(garageScene);
-    } else if (isInEvent) {
-        HighscoreTable* table = tableScript.get();
-        if (table && table->tableCounter > 0) table->nexTable();
-        else if (auto* events = gameObject().getComponent<EventManager>()) events->continueEvent();
-    } else {
-        playScene(garageScene);
-    }
-}
-
-void GameManager::restartBtn() { playScene(gameplayScene); }
-
-void GameManager::quitBtn() {
-    PreferenceStore& prefs = engine().prefs();
-    if (prefs.getInt(keys::firstEverLogin) == 0) prefs.setInt(keys::firstEverLogin, 1);
-    playScene(garageScene);
-}
-
-void GameManager::enterVRmode(bool enter) {
-    GameObject* rig = cardboardCam.get();
-    if (!rig) return;
-    rig->setActive(enter);
-    if (GameObject* c2 = canvas.get()) c2->setActive(!enter);
+    return out;
 }
 
 Wallet GameManager::wallet() const { return Wallet(engine().prefs(), engine().saves()); }
 
-void GameManager::credit(float amount) { wallet().credit(amount); }
-
 void GameManager::updateMoneyLabel() {
-    if (Text* label = moneyTXT.get()) label->setText(floatText(wallet().display()));
+    if (Text* label = refs.moneyTXT.get()) label->setText(floatText(wallet().display()));
 }
 
 WeatherManager* GameManager::weather() const { return gameObject().getComponent<WeatherManager>(); }
 
 void GameManager::applyWeather() const {
-    if (WeatherManager* w = weather()) w->setTimeOfDay(selectedDayTime, foggy, rainIntensity);
+    WeatherManager* w = weather();
+    if (!w) return;
+    w->stadium = run.stadium();
+    w->blueMoonlight = mode().blueMoonlight;
+    const Selection& s = selection();
+    w->setTimeOfDay(s.selectedDayTime, s.foggy, s.rainIntensity);
 }
 
 void GameManager::renderReflectionProbe() const {
@@ -282,14 +203,5 @@ void GameManager::renderReflectionProbe() const {
         if (GameObject* probe = truck->find("Reflection Probe"))
             if (auto* p = probe->getComponent<ReflectionProbe>()) p->renderOnce();
 }
-
-void GameManager::showStadiumChoice() const {
-    const size_t i = static_cast<size_t>(selectedStadiumIndex);
-    if (Text* t = stadiumName.get(); t && i < stadiumNames.size()) t->setText(stadiumNames[i]);
-    if (Image* img = stadiumImage.get(); img && i < stadiumSprites.size()) img->picture = stadiumSprites[i];
-}
-
-// Run set-up: the truck is placed here; the modes' worlds arrive with their generators.
-
 
 } // namespace cf

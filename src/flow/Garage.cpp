@@ -1,5 +1,7 @@
-// The garage's controls: browsing, buying and selecting trucks, and the pre-run choices.
+#include "flow/Garage.h"
+
 #include "common/Keys.h"
+#include "common/Selection.h"
 #include "common/TextFormat.h"
 #include "engine/components/Rigidbody.h"
 #include "engine/core/Assets.h"
@@ -9,7 +11,6 @@
 #include "flow/GameManager.h"
 #include "flow/SeedHash.h"
 #include "truck/MonsterTruckController.h"
-#include "truck/TrickDetector.h"
 #include "truck/TruckManager.h"
 #include "ui/CameraManager.h"
 #include "world/WeatherManager.h"
@@ -30,148 +31,168 @@ constexpr const char* dayTimeNames[] = {"Day", "Sunset", "Evening", "Night"};
 
 } // namespace
 
-TruckManager* GameManager::truckAt(int position) const {
-    if (position < 0 || position >= static_cast<int>(trucks.size())) return nullptr;
-    return trucks[static_cast<size_t>(position)]->asset().getComponent<TruckManager>();
-}
-
-int GameManager::getTruckListIndexFromTruckIndex(int truckId) const {
-    for (int i = 0; i < static_cast<int>(trucks.size()); ++i)
-        if (TruckManager* t = truckAt(i); t && t->id == truckId) return i;
-    return -1;
-}
-
-void GameManager::initiateActiveTruckForGarage(int i) {
-    if (i < 0 || i >= static_cast<int>(trucks.size())) {
+void Garage::initiateActiveTruckForGarage(int i) {
+    if (i < 0 || i >= static_cast<int>(gm_.catalogue.trucks.size())) {
         Log::error("garage: no truck at catalogue position " + std::to_string(i));
         return;
     }
-    if (GameObject* shown = scene().findWithTag("Player")) scene().destroy(shown);
-    Transform* stand = garageTurntable ? &garageTurntable->transform() : nullptr;
-    GameObject& truck = scene().instantiate(*trucks[static_cast<size_t>(i)], vec3(0, 3.26f, 0),
+    if (GameObject* shown = gm_.scene().findWithTag("Player")) gm_.scene().destroy(shown);
+    Transform* stand = gm_.refs.garageTurntable ? &gm_.refs.garageTurntable->transform() : nullptr;
+    GameObject& truck = gm_.scene().instantiate(*gm_.catalogue.trucks[static_cast<size_t>(i)], vec3(0, 3.26f, 0),
                                             fromEuler(vec3(0, -117, 0)), stand);
-    activeTruck = &truck;
+    gm_.activeTruck = &truck;
     if (auto* controller = truck.getComponent<MonsterTruckController>()) controller->TurnOnOff(false);
     if (auto* chassis = truck.getComponent<Rigidbody>()) chassis->setKinematic(true);
     if (GameObject* probe = truck.find("Reflection Probe")) probe->setActive(true);
     if (GameObject* cameras = truck.find("CAMERAS"))
         if (auto* manager = cameras->getComponent<CameraManager>()) manager->deactivateAll();
-    if (auto* tricks = truck.getComponent<TrickDetector>()) tricks->gameManager = this;
     if (auto* identity = truck.getComponent<TruckManager>()) identity->initialize();
-    renderReflectionProbe();
+    gm_.renderReflectionProbe();
 }
 
-void GameManager::enterCameraMode(int i) {
-    GameObject* camera = mainCamera.get();
+void Garage::enter() {
+    const int position = gm_.catalogue.positionOf(selection().selectedTruckIndex);
+    initiateActiveTruckForGarage(position);
+    enterCameraMode(0);
+    c = position;
+    selection().gameMode = 0;
+    if (WeatherManager* w = gm_.weather()) w->setTimeOfDay(0, false, 0);
+    selection().selectedDayTime = 0;
+    selection().foggy = false;
+    selection().rainIntensity = 0;
+    selection().isInEvent = false;
+}
+
+void Garage::showStadiumChoice() const {
+    const size_t i = static_cast<size_t>(selection().selectedStadiumIndex);
+    const SceneRefs& r = gm_.refs;
+    if (Text* t = r.stadiumName.get(); t && i < r.stadiumNames.size()) t->setText(r.stadiumNames[i]);
+    if (Image* img = r.stadiumImage.get(); img && i < r.stadiumSprites.size()) img->picture = r.stadiumSprites[i];
+}
+
+void Garage::showTruckCaption() const {
+    if (Text* caption = gm_.refs.selectTruckBTNtext.get())
+        if (TruckManager* t = gm_.catalogue.at(c)) caption->setText(gm_.wallet().owns(t->id) ? "SELECT" : floatText(t->price));
+}
+
+void Garage::setSelectedTruckIndex(int id) {
+    selection().selectedTruckIndex = id;
+    gm_.engine().prefs().setInt(keys::selectedTruck, id);
+}
+
+int Garage::getSelectedTruckIndex() const { return gm_.catalogue.positionOf(selection().selectedTruckIndex); }
+
+void Garage::enterCameraMode(int i) {
+    GameObject* camera = gm_.refs.mainCamera.get();
     const size_t k = static_cast<size_t>(i);
-    if (!camera || k >= garageCameraPositions.size() || k >= garageCameraRotations.size()) return;
-    camera->transform().setPosition(garageCameraPositions[k]);
-    camera->transform().setEulerAngles(garageCameraRotations[k]);
+    if (!camera || k >= gm_.refs.garageCameraPositions.size() || k >= gm_.refs.garageCameraRotations.size()) return;
+    camera->transform().setPosition(gm_.refs.garageCameraPositions[k]);
+    camera->transform().setEulerAngles(gm_.refs.garageCameraRotations[k]);
 }
 
-void GameManager::truckSelector(int step) {
-    if (trucks.empty()) {
+void Garage::truckSelector(int step) {
+    if (gm_.catalogue.trucks.empty()) {
         Log::error("garage: the truck catalogue is empty");
         return;
     }
-    c = wrapStep(c + step, static_cast<int>(trucks.size()));
+    c = wrapStep(c + step, static_cast<int>(gm_.catalogue.trucks.size()));
     initiateActiveTruckForGarage(c);
-    if (Text* t = truckName.get()) t->setText(trucks[static_cast<size_t>(c)]->name());
-    TruckManager* truck = truckAt(c);
+    if (Text* t = gm_.refs.truckName.get()) t->setText(gm_.catalogue.trucks[static_cast<size_t>(c)]->name());
+    TruckManager* truck = gm_.catalogue.at(c);
     if (!truck) return;
-    const bool owned = owns(truck->id);
-    if (Text* caption = selectTruckBTNtext.get()) caption->setText(owned ? "SELECT" : floatText(truck->price));
-    if (GameObject* d = dollarSignTruckSelector.get()) d->setActive(!owned);
+    const bool owned = gm_.wallet().owns(truck->id);
+    if (Text* caption = gm_.refs.selectTruckBTNtext.get()) caption->setText(owned ? "SELECT" : floatText(truck->price));
+    if (GameObject* d = gm_.refs.dollarSignTruckSelector.get()) d->setActive(!owned);
 }
 
-void GameManager::selectTruckBTN() {
-    TruckManager* truck = truckAt(c);
-    if (truck && !owns(truck->id)) {
-        if (wallet().balance() >= truck->price) {
+void Garage::selectTruckBTN() {
+    TruckManager* truck = gm_.catalogue.at(c);
+    if (truck && !gm_.wallet().owns(truck->id)) {
+        if (gm_.wallet().balance() >= truck->price) {
             buyTruck();
             selectTruck();
-            if (Text* caption = selectTruckBTNtext.get()) caption->setText("SELECT");
-        } else if (GameObject* notice = notEnaughMoney.get()) {
+            if (Text* caption = gm_.refs.selectTruckBTNtext.get()) caption->setText("SELECT");
+        } else if (GameObject* notice = gm_.refs.notEnaughMoney.get()) {
             notice->setActive(true);
         }
     } else if (truck) {
         selectTruck();
     }
-    updateMoneyLabel();
+    gm_.updateMoneyLabel();
 }
 
-void GameManager::buyTruck() {
-    TruckManager* truck = truckAt(c);
+void Garage::buyTruck() {
+    TruckManager* truck = gm_.catalogue.at(c);
     if (!truck) return;
-    wallet().buy(truck->id, truck->price);
-    updateMoneyLabel();
-    PreferenceStore& prefs = engine().prefs();
+    gm_.wallet().buy(truck->id, truck->price);
+    gm_.updateMoneyLabel();
+    PreferenceStore& prefs = gm_.engine().prefs();
     if (prefs.getInt(keys::firstTruck) == 0) prefs.setInt(keys::firstTruck, 1);
-    if (GameObject* back = truckSelectionBTNback.get()) back->setActive(true);
-    if (GameObject* d = dollarSignTruckSelector.get()) d->setActive(false);
+    if (GameObject* back = gm_.refs.truckSelectionBTNback.get()) back->setActive(true);
+    if (GameObject* d = gm_.refs.dollarSignTruckSelector.get()) d->setActive(false);
 }
 
-void GameManager::selectTruck() {
-    TruckManager* truck = truckAt(c);
+void Garage::selectTruck() {
+    TruckManager* truck = gm_.catalogue.at(c);
     if (!truck) return;
-    selectedTruckIndex = truck->id;
-    if (GameObject* m = mainMenu.get()) m->setActive(true);
-    if (GameObject* m = truckSelectionMenu.get()) m->setActive(false);
+    selection().selectedTruckIndex = truck->id;
+    if (GameObject* m = gm_.refs.mainMenu.get()) m->setActive(true);
+    if (GameObject* m = gm_.refs.truckSelectionMenu.get()) m->setActive(false);
     enterCameraMode(0);
-    engine().prefs().setInt(keys::selectedTruck, truck->id);
+    gm_.engine().prefs().setInt(keys::selectedTruck, truck->id);
 }
 
 // Browsing shows trucks the player may not own; leaving must not hand one over.
-void GameManager::leaveTruckSelector() {
-    c = std::max(0, getTruckListIndexFromTruckIndex(selectedTruckIndex));
+void Garage::leaveTruckSelector() {
+    c = std::max(0, gm_.catalogue.positionOf(selection().selectedTruckIndex));
     initiateActiveTruckForGarage(c);
-    if (GameObject* m = mainMenu.get()) m->setActive(true);
-    if (GameObject* m = truckSelectionMenu.get()) m->setActive(false);
-    if (GameObject* notice = notEnaughMoney.get()) notice->setActive(false);
+    if (GameObject* m = gm_.refs.mainMenu.get()) m->setActive(true);
+    if (GameObject* m = gm_.refs.truckSelectionMenu.get()) m->setActive(false);
+    if (GameObject* notice = gm_.refs.notEnaughMoney.get()) notice->setActive(false);
     enterCameraMode(0);
 }
 
-void GameManager::letPLayerBuyFirstTruck() {
-    if (GameObject* o = mainCanvas.get()) o->setActive(false);
-    if (GameObject* o = truckSelectionBTNback.get()) o->setActive(false);
-    if (GameObject* o = truckSelectionCanvas.get()) o->setActive(true);
+void Garage::letPLayerBuyFirstTruck() {
+    if (GameObject* o = gm_.refs.mainCanvas.get()) o->setActive(false);
+    if (GameObject* o = gm_.refs.truckSelectionBTNback.get()) o->setActive(false);
+    if (GameObject* o = gm_.refs.truckSelectionCanvas.get()) o->setActive(true);
     enterCameraMode(1);
 }
 
-void GameManager::deleteAllSaves() {
-    for (int i = 0; i < static_cast<int>(trucks.size()); ++i)
-        if (TruckManager* t = truckAt(i)) wallet().disown(t->id);
+void Garage::deleteAllSaves() {
+    for (int i = 0; i < static_cast<int>(gm_.catalogue.trucks.size()); ++i)
+        if (TruckManager* t = gm_.catalogue.at(i)) gm_.wallet().disown(t->id);
 }
 
-void GameManager::stadiumSelector(int step) {
-    selectedStadiumIndex = wrapStep(selectedStadiumIndex + step, static_cast<int>(stadiums.size()));
+void Garage::stadiumSelector(int step) {
+    selection().selectedStadiumIndex = wrapStep(selection().selectedStadiumIndex + step, static_cast<int>(gm_.refs.stadiums.size()));
     showStadiumChoice();
-    if (GameObject* seed = seedInputField.get()) seed->setActive(selectedStadiumIndex == 1);
+    if (GameObject* seed = gm_.refs.seedInputField.get()) seed->setActive(selection().selectedStadiumIndex == 1);
 }
 
-void GameManager::dayTimeSelector(int step) {
-    WeatherManager* w = weather();
+void Garage::dayTimeSelector(int step) {
+    WeatherManager* w = gm_.weather();
     const int skies = w ? static_cast<int>(w->skyboxes.size()) : 0;
-    selectedDayTime = wrapStep(selectedDayTime + step, skies);
-    applyWeather();
-    renderReflectionProbe();
-    if (Text* t = dayTimeText.get(); t && selectedDayTime >= 0 && selectedDayTime < 4)
-        t->setText(dayTimeNames[selectedDayTime]);
+    selection().selectedDayTime = wrapStep(selection().selectedDayTime + step, skies);
+    gm_.applyWeather();
+    gm_.renderReflectionProbe();
+    if (Text* t = gm_.refs.dayTimeText.get(); t && selection().selectedDayTime >= 0 && selection().selectedDayTime < 4)
+        t->setText(dayTimeNames[selection().selectedDayTime]);
 }
 
-void GameManager::toggleFog(bool f) {
-    foggy = f;
-    applyWeather();
+void Garage::toggleFog(bool f) {
+    selection().foggy = f;
+    gm_.applyWeather();
 }
 
-void GameManager::setRain(float intensity) {
-    rainIntensity = intensity;
-    applyWeather();
+void Garage::setRain(float intensity) {
+    selection().rainIntensity = intensity;
+    gm_.applyWeather();
 }
 
-void GameManager::setSeed(const std::string& s) {
+void Garage::setSeed(const std::string& s) {
     if (s.empty()) return;
-    engine().random().seed(seedHash(s));
+    gm_.engine().random().seed(seedHash(s));
 }
 
 } // namespace cf

@@ -1,6 +1,5 @@
 #include "truck/MonsterTruckController.h"
 
-#include "common/GameMode.h"
 #include "engine/components/AudioSourceComponent.h"
 #include "engine/components/Joints.h"
 #include "engine/components/PhysicsScene.h"
@@ -8,11 +7,8 @@
 #include "engine/core/Fields.h"
 #include "engine/core/Log.h"
 #include "engine/core/Scene.h"
-#include "engine/input/Input.h"
-#include "engine/scene/Engine.h"
-#include "flow/GameManager.h"
+#include "truck/PlayerDriver.h"
 #include "truck/TrickDetector.h"
-#include "ui/ActionReplay.h"
 
 #include <cmath>
 
@@ -61,12 +57,7 @@ void MonsterTruckController::configure(const Fields& f) {
     maxPitch = f.getFloat("maxPitch", maxPitch);
     shouldDamage = f.getBool("shouldDamage", shouldDamage);
     mySound = f.object("mySound");
-    isAI = f.getBool("isAI", isAI);
-    controllable = f.getBool("controllable", controllable);
-    gasSensitivity = f.getFloat("gasSensitivity", gasSensitivity);
-    engineBrakeSensitivity = f.getFloat("engineBrakeSensitivity", engineBrakeSensitivity);
-    turnSensitivity = f.getFloat("turnSensitivity", turnSensitivity);
-    returnSensitivity = f.getFloat("returnSensitivity", returnSensitivity);
+    pitchTorque = f.getFloat("pitchTorque", pitchTorque);
     damageMultiplier = f.getFloat("damageMultiplier", damageMultiplier);
     damageSmoke = f.object("damageSmoke");
     for (HingeJointComponent* j : steeringJoint)
@@ -76,12 +67,18 @@ void MonsterTruckController::configure(const Fields& f) {
 }
 
 void MonsterTruckController::publishOperations(OperationTable& ops) {
-    ops.addBool("onGas", [this](bool i) { onGas(i); });
-    ops.addFloat("onBrake", [this](float i) { onBrake(i); });
-    ops.addFloat("onRealBrake", [this](float i) { onRealBrake(i); });
-    ops.addFloat("onTurn", [this](float i) { onTurn(i); });
-    ops.addBool("turnRight", [this](bool i) { turnRight(i); });
-    ops.addBool("turnLeft", [this](bool i) { turnLeft(i); });
+    // The player's controls, published here too, where scripts have always found them.
+    auto toPlayer = [this](auto call) {
+        return [this, call](auto value) {
+            if (player) (player->*call)(value);
+        };
+    };
+    ops.addBool("onGas", toPlayer(&PlayerDriver::onGas));
+    ops.addFloat("onBrake", toPlayer(&PlayerDriver::onBrake));
+    ops.addFloat("onRealBrake", toPlayer(&PlayerDriver::onRealBrake));
+    ops.addFloat("onTurn", toPlayer(&PlayerDriver::onTurn));
+    ops.addBool("turnRight", toPlayer(&PlayerDriver::turnRight));
+    ops.addBool("turnLeft", toPlayer(&PlayerDriver::turnLeft));
     ops.addBool("TurnOnOff", [this](bool s) { TurnOnOff(s); });
     ops.add("reset", [this] { reset(); });
     ops.add("grounded", [this] { grounded(); });
@@ -95,13 +92,12 @@ void MonsterTruckController::awake() {
         return;
     }
     rb->body().setCenterOfMass(vec3(0));
-    replayScript = gameObject().getComponent<ActionReplay>();
-    gameManager = GameManager::of(scene());
+    player = gameObject().getComponent<PlayerDriver>();
+    if (!driver) driver = player;
 }
 
-void MonsterTruckController::onBrake(float i) {
-    shouldFakeBrake = i > 0;
-    gas = -0.7f * i;
+void MonsterTruckController::report(TruckEvent event) const {
+    if (RunContract* run = RunContract::of(scene())) run->truckReported(gameObject(), event);
 }
 
 void MonsterTruckController::TurnOnOff(bool s) {
@@ -109,11 +105,9 @@ void MonsterTruckController::TurnOnOff(bool s) {
     if (GameObject* sound = mySound.get()) sound->setActive(s);
 }
 
-bool MonsterTruckController::isHillClimb() const { return GameManager::gameMode == GameMode::HillClimb; }
-
 void MonsterTruckController::fixedUpdate() {
     const float dt = scene().time().deltaTime;
-    easeInputs(dt);
+    readDriver(dt);
     steer();
     if (fuelAmount > 0) drive();
     handleFuelExhaustion();
@@ -121,23 +115,10 @@ void MonsterTruckController::fixedUpdate() {
     applyDownForce();
 }
 
-void MonsterTruckController::easeInputs(float dt) {
-    if (isAI) {
-        horizontalInput = turn;
-        verticalInput = gas;
-        return;
-    }
-    if (shouldGas) gas = moveTowards(gas, 1, gasSensitivity * dt);
-    else if (!shouldFakeBrake) gas = moveTowards(gas, 0, engineBrakeSensitivity * dt);
-
-    const float target = shouldTurnRight ? 1.0f : shouldTurnLeft ? -1.0f : 0.0f;
-    turn = moveTowards(turn, target, (target == 0 ? returnSensitivity : turnSensitivity) * dt);
-
-    if (controllable) {
-        const Input& input = engine().input();
-        horizontalInput = input.getAxis("Horizontal") + turn;
-        verticalInput = input.getAxis("Vertical") + gas;
-    }
+void MonsterTruckController::readDriver(float dt) {
+    if (driver && !engineDead) input = driver->drive(dt);
+    horizontalInput = input.steer;
+    verticalInput = input.throttle;
 }
 
 void MonsterTruckController::steer() {
@@ -154,7 +135,7 @@ void MonsterTruckController::steer() {
 
 void MonsterTruckController::drive() {
     const float target = angularSpeed * verticalInput;
-    const bool pushing = std::abs(verticalInput) > 0.05f && engine().input().getAxis("Jump") < 0.1f;
+    const bool pushing = std::abs(verticalInput) > 0.05f && input.handBrake < 0.1f;
     const float force = pushing ? torque : 0;
     if (allWheelDrive) {
         for (HingeJointComponent* joint : wheelJoints) {
@@ -170,29 +151,30 @@ void MonsterTruckController::drive() {
         wheelJoints[2]->setMotor(motor);
         wheelJoints[3]->setMotor(motor);
     }
-    if (isHillClimb()) rb->addRelativeTorque(vec3(-5 * gas, 0, 0), ForceMode::Acceleration);
+    if (pitchTorque != 0) rb->addRelativeTorque(vec3(-pitchTorque * input.throttle, 0, 0), ForceMode::Acceleration);
     if (considerFuel) fuelAmount += fuelEfficiency * -0.05f * percentage;
 }
 
 void MonsterTruckController::handleFuelExhaustion() {
     if (fuelAmount > 0 || !on) return;
     TurnOnOff(false);
-    shouldGas = false;
-    if (gameManager) gameManager->startEndRoutine();
+    if (player) player->release();
+    engineDead = true;
+    report(TruckEvent::OutOfFuel);
     torque = 0;
     angularSpeed = 0;
     fuelAmount = 0;
-    gas = 0;
-    brake = 1;
+    input = DriverInput{};
+    input.brake = 1;
     for (HingeJointComponent* joint : wheelJoints) joint->setUseMotor(false);
 }
 
 // "Freezing the wheel's rotation about x" is a lock of its spin on its axle joint: a world-axis
 // freeze would stop a steered or tilted wheel from turning at all.
 void MonsterTruckController::applyBrakes() {
-    const bool locked = engine().input().getAxis("Jump") + brake > 0.1f || !on;
+    const bool locked = input.handBrake + input.brake > 0.1f || !on;
     for (size_t i = allWheelBrake ? 0 : 2; i < wheelJoints.size(); ++i) wheelJoints[i]->setSpinLocked(locked);
-    if (isHillClimb()) rb->addRelativeTorque(vec3(5 * brake, 0, 0), ForceMode::Acceleration);
+    if (pitchTorque != 0) rb->addRelativeTorque(vec3(pitchTorque * input.brake, 0, 0), ForceMode::Acceleration);
 }
 
 void MonsterTruckController::applyDownForce() {
@@ -208,8 +190,10 @@ bool MonsterTruckController::grounded() {
 
 void MonsterTruckController::update() {
     soundManager();
-    if (GameManager::gameMode == GameMode::DemolitionDerby && damage >= 0.99f && gameManager)
-        gameManager->startEndRoutine();
+    if (damage >= 0.99f && !wreckReported) {
+        wreckReported = true;
+        report(TruckEvent::Wrecked);
+    }
 }
 
 void MonsterTruckController::soundManager() {
@@ -218,11 +202,10 @@ void MonsterTruckController::soundManager() {
     const float w = glm::length(body.angularVelocity()) / 10;
     const float f = std::min(std::abs(speed + (w + verticalInput) * 20) / 50, 1.0f);
     const float revs = minPitch + f * (maxPitch - minPitch);
-    if (!replayScript || !replayScript->isInReplayMode) percentage = revs;
+    if (!replaying) percentage = revs;
     if (!engineSound) return;
     engineSound->setPitch(revs);
-    const Input& input = engine().input();
-    const float target = input.getKey(Key::W) || input.getKey(Key::S) ? 1.0f : 0.5f;
+    const float target = input.pedalHeld ? 1.0f : 0.5f;
     engineSound->setVolume(moveTowards(engineSound->volume, target, 0.01f));
 }
 
@@ -243,10 +226,10 @@ void MonsterTruckController::onCollisionExit(const Collision&) {
 }
 
 // Race checkpoints. Only the shown one is a live trigger, so they are passed in order; the
-// player's last one ends the run.
+// run hears of the last one.
 void MonsterTruckController::onTriggerEnter(GameObject& other) {
     if (other.name != "CHECKPOINT(Clone)") return;
-    std::vector<Transform*>& list = isAI ? checkPointsOpponent : checkPoints;
+    std::vector<Transform*>& list = checkPoints;
     const vec3 at = other.transform().position();
     auto isHere = [&](const Transform* t) {
         const vec3 d = t->position() - at;
@@ -254,8 +237,7 @@ void MonsterTruckController::onTriggerEnter(GameObject& other) {
     };
     if (list.empty()) return;
     if (isHere(list.back())) {
-        // The opponent, which stops at its last checkpoint, is still to come.
-        if (!isAI && gameManager) gameManager->startEndRoutine();
+        report(TruckEvent::LastCheckpoint);
         return;
     }
     for (size_t i = 0; i + 1 < list.size(); ++i)

@@ -1,4 +1,6 @@
 #pragma once
+#include "common/DriverInput.h"
+#include "common/RunContract.h"
 #include "engine/core/Component.h"
 #include "engine/core/GameObject.h"
 
@@ -8,15 +10,15 @@
 
 namespace cf {
 
-class ActionReplay;
 class AudioSourceComponent;
-class GameManager;
 class HingeJointComponent;
+class PlayerDriver;
 class Rigidbody;
 
-// The drive model of a truck: throttle, steering, brake and the engine's state become wheel
-// motors, steering springs, wheel locks and a down force on a jointed rigid-body truck. The
-// player's truck and the opponent's run the same code.
+// The drive model of a truck: its driver's throttle, steering and brakes and the engine's
+// state become wheel motors, steering springs, wheel locks and a down force on a jointed
+// rigid-body truck. The player's truck and the opponent's run the same code; what happens to
+// the truck (out of fuel, wrecked, the last checkpoint) goes to the run, which decides.
 class MonsterTruckController : public Component {
 public:
     float torque = 0;        // N·m per driven wheel motor
@@ -35,16 +37,13 @@ public:
     ObjectRef shadowProject;
     AudioSourceComponent* engineSound = nullptr;
     float minPitch = 0, maxPitch = 0;
+    float pitchTorque = 0;   // rad/s² of pitch per unit of throttle or brake (a side-on road)
     bool shouldDamage = false;
-    std::vector<Transform*> checkPoints, checkPointsOpponent;
+    std::vector<Transform*> checkPoints; // this truck's own, passed in order
     float collectedCredits = 0;
     ObjectRef mySound;
-    float gas = 0;   // eased throttle
-    float brake = 0;
-    float turn = 0;  // eased steering, -1 left .. 1 right
-    bool isAI = false;
-    bool controllable = false;
-    float gasSensitivity = 0, engineBrakeSensitivity = 0, turnSensitivity = 0, returnSensitivity = 0;
+    Driver* driver = nullptr; // the player's own controls unless the run hands it another
+    bool replaying = false;   // a recording drives the truck: the revs are the recording's
     float damage = 0; // 0..1
     float damageMultiplier = 1;
     ObjectRef damageSmoke;
@@ -62,23 +61,21 @@ public:
     void onTriggerEnter(GameObject& other) override;
     void onCollisionExit(const Collision& c) override;
 
-    void onGas(bool i) { shouldGas = i; }
-    void onBrake(float i);
-    void onRealBrake(float i) { brake = -i; }
-    void onTurn(float i) { turn = i; }
-    void turnRight(bool i) { shouldTurnRight = i; }
-    void turnLeft(bool i) { shouldTurnLeft = i; }
     void TurnOnOff(bool s);
     void reset();
     bool grounded();
 
     bool isOn() const { return on; }
     Rigidbody* chassis() const { return rb; }
+    PlayerDriver* playerDriver() const { return player; }
+    // What the truck drives by this step (the driver's, or the dead engine's brake).
+    const DriverInput& driverInput() const { return input; }
     float effectiveThrottle() const { return verticalInput; }
     float effectiveSteering() const { return horizontalInput; }
 
 private:
-    void easeInputs(float dt);
+    void readDriver(float dt);
+    void report(TruckEvent event) const;
     void steer();
     void drive();
     void handleFuelExhaustion();
@@ -86,15 +83,14 @@ private:
     void applyDownForce();
     // The engine-sound step: forward speed, revs, and the engine loop's pitch and volume.
     void soundManager();
-    bool isHillClimb() const;
 
     bool on = false;
-    GameManager* gameManager = nullptr;
+    bool engineDead = false; // out of fuel: the driver no longer reaches the wheels
+    bool wreckReported = false;
     Rigidbody* rb = nullptr;
+    PlayerDriver* player = nullptr;
+    DriverInput input;
     float horizontalInput = 0, verticalInput = 0;
-    ActionReplay* replayScript = nullptr;
-    bool shouldGas = false, shouldFakeBrake = false;
-    bool shouldTurnRight = false, shouldTurnLeft = false;
 };
 
 } // namespace cf

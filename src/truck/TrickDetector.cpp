@@ -1,10 +1,10 @@
 #include "truck/TrickDetector.h"
 
+#include "common/RunContract.h"
 #include "engine/components/AudioSourceComponent.h"
 #include "engine/core/Fields.h"
 #include "engine/core/Scene.h"
 #include "engine/ui/Widgets.h"
-#include "flow/GameManager.h"
 #include "truck/MonsterTruckController.h"
 #include "truck/Wheel.h"
 
@@ -40,10 +40,10 @@ void TrickDetector::initialize() {
     GameObject* crowd = scene().find("CrowndSound");
     if (!crowd) return;
     fansAudio = crowd->getComponent<AudioSourceComponent>();
-    if (gameManager) {
-        trickText = gameManager->trickText;
-        trickPointsText = gameManager->trickPointsText;
-        trickFill = gameManager->trickFill;
+    if (RunContract::of(scene())) {
+        trickText = hud.trickText;
+        trickPointsText = hud.trickPointsText;
+        trickFill = hud.trickFill;
     }
     shouldDetect = true;
 }
@@ -100,7 +100,8 @@ void TrickDetector::fixedUpdate() {
         } else {
             trickPoints = 0;
             // A run that ended during the drain keeps its scoring off for the results and replay.
-            shouldDetect = !(gameManager && gameManager->ended);
+            const RunContract* run = RunContract::of(scene());
+            shouldDetect = !(run && run->hasEnded());
             resetting = false;
         }
     }
@@ -147,10 +148,7 @@ void TrickDetector::grantBonus() {
 
 Routine TrickDetector::bonusTime() {
     gaveBonus = true;
-    if (gameManager) {
-        gameManager->timerTime += 30;
-        if (Text* clock = gameManager->timerTxt.get()) clock->color = vec4(0, 1, 0, 1);
-    }
+    if (RunContract* run = RunContract::of(scene())) run->addClockSeconds(30);
     shouldShowText = false;
     if (Text* label = trickPointsText.get()) {
         label->setText("BONUS TIME!!!");

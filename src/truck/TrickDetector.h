@@ -8,7 +8,6 @@
 namespace cf {
 
 class AudioSourceComponent;
-class GameManager;
 class Image;
 class MonsterTruckController;
 class Text;
@@ -19,8 +18,13 @@ class Wheel;
 // swells the crowd, fills the progress bar and grants bonus time once when the target is hit.
 class TrickDetector : public Component {
 public:
+    // The run's HUD labels this truck's tricks show on, handed over by the run.
+    struct Hud {
+        Ref<Text> trickText, trickPointsText;
+        Ref<Image> trickFill;
+    };
     MonsterTruckController* m_controller = nullptr;
-    GameManager* gameManager = nullptr;
+    Hud hud;
     std::array<Wheel*, 4> wheels{}; // 0, 1 front; 0, 2 one side
     Ref<Text> trickText;
     int trickPoints = 0;

@@ -3,15 +3,11 @@
 #include "engine/components/AudioSourceComponent.h"
 #include "engine/core/Fields.h"
 #include "engine/core/Time.h"
-#include "ui/CameraManager.h"
-
-#include <algorithm>
 
 namespace cf {
 
 void Wheel::configure(const Fields& f) {
     wheelHitAudio = f.component<AudioSourceComponent>("wheelHitAudio");
-    camManager = f.component<CameraManager>("camManager");
 }
 
 void Wheel::onCollisionEnter(const Collision& c) {
@@ -21,8 +17,8 @@ void Wheel::onCollisionEnter(const Collision& c) {
 
 void Wheel::landed(float a) {
     if (a <= 200) return;
-    if (camManager && camManager->camNoise < std::min(1.0f, std::max(0.0f, a / 6000)))
-        camManager->camNoise = std::min(1.0f, std::max(0.0f, a / 1000));
+    landingForce = a;
+    ++landings;
     if (!wheelHitAudio) return;
     // Above 1500 N the thump keeps the loudness of the previous one.
     if (const float b = a / 1500; b <= 1) {

@@ -4,15 +4,15 @@
 namespace cf {
 
 class AudioSourceComponent;
-class CameraManager;
 
-// One wheel of a truck: whether it touches the ground, and the thump and camera shake of a
-// hard landing.
+// One wheel of a truck: whether it touches the ground, and the thump of a hard landing, which
+// it publishes for the cameras to shake by.
 class Wheel : public Component {
 public:
     bool grounded = false;
     AudioSourceComponent* wheelHitAudio = nullptr;
-    CameraManager* camManager = nullptr;
+    float landingForce = 0; // N, vertical, of the last hard landing
+    int landings = 0;       // hard landings so far: a new one changes it
 
     void configure(const Fields& f) override;
     void onCollisionEnter(const Collision& c) override;

@@ -5,13 +5,18 @@
 #include "engine/core/Fields.h"
 #include "engine/core/Scene.h"
 #include "engine/scene/Engine.h"
-#include "flow/GameManager.h"
+#include "truck/Wheel.h"
 #include "world/StadiumGenerator.h"
+
+#include <algorithm>
 
 namespace cf {
 
 void CameraManager::configure(const Fields& f) {
     for (GameObject* o : f.objects("cams")) cams.emplace_back(o);
+    wheels = f.components<Wheel>("wheels");
+    for (const Wheel* w : wheels)
+        if (!w) f.fail("wheels", "names an object without a Wheel");
 }
 
 void CameraManager::publishOperations(OperationTable& ops) {
@@ -21,12 +26,7 @@ void CameraManager::publishOperations(OperationTable& ops) {
     ops.add("deactivateAll", [this] { deactivateAll(); });
 }
 
-void CameraManager::awake() {
-    gameManager = GameManager::of(scene());
-}
-
 void CameraManager::cameraSelector(bool playerSelection) {
-    stadiumGen = gameManager ? gameManager->stadiumGen.get() : nullptr;
     ++currentCamIndex;
     if (currentCamIndex >= count()) {
         if (hasBorderStop() && currentCamIndex == count()) {
@@ -45,7 +45,7 @@ void CameraManager::cameraSelector(bool playerSelection) {
 
 // A spectator's view from a corner of the stands, picked anew on every visit.
 void CameraManager::watchFromTheBorder() {
-    const auto& borderCams = stadiumGen->borderCams;
+    const auto& borderCams = stadiumGen->borderCams; // hasBorderStop() held
     const int r = engine().random().randomInt(0, static_cast<int>(borderCams.size()));
     if (GameObject* border = r < static_cast<int>(borderCams.size()) ? borderCams[static_cast<size_t>(r)].get() : nullptr) {
         if (auto* v = border->getComponent<VirtualCameraComponent>()) {
@@ -72,7 +72,7 @@ void CameraManager::initiate() {
 
 // A stadium without border cameras (the plain floor) has no spectator stop to make.
 bool CameraManager::hasBorderStop() const {
-    const StadiumGenerator* gen = gameManager ? gameManager->stadiumGen.get() : nullptr;
+    const StadiumGenerator* gen = stadiumGen.get();
     return gen && !gen->borderCams.empty();
 }
 
@@ -89,7 +89,20 @@ void CameraManager::deactivateAll() {
         if (GameObject* o = cam.get()) o->setActive(false);
 }
 
+// A hard landing shakes the view by its force, unless it already shakes harder.
+void CameraManager::feelLandings() {
+    landingsSeen_.resize(wheels.size(), 0);
+    for (size_t i = 0; i < wheels.size(); ++i) {
+        const Wheel& w = *wheels[i];
+        if (w.landings == landingsSeen_[i]) continue;
+        landingsSeen_[i] = w.landings;
+        const float a = w.landingForce;
+        if (camNoise < std::min(1.0f, std::max(0.0f, a / 6000))) camNoise = std::min(1.0f, std::max(0.0f, a / 1000));
+    }
+}
+
 void CameraManager::fixedUpdate() {
+    feelLandings();
     camNoise = camNoise > 0 ? camNoise - 0.01f : 0;
     if (currentCamIndex >= count()) return;
     if (GameObject* cam = cams[static_cast<size_t>(currentCamIndex)].get())

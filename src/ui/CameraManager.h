@@ -6,8 +6,8 @@
 
 namespace cf {
 
-class GameManager;
 class StadiumGenerator;
+class Wheel;
 
 // The truck's own follow cameras on its "CAMERAS" child: the change-camera control cycles
 // through them and, in a stadium, one of its border cameras; the choice is remembered across
@@ -16,13 +16,12 @@ class CameraManager : public Component {
 public:
     std::vector<ObjectRef> cams;
     int currentCamIndex = 0; // N = cams.size() for the stadium's border camera
-    GameManager* gameManager = nullptr;
-    StadiumGenerator* stadiumGen = nullptr;
+    Ref<StadiumGenerator> stadiumGen; // the run's stadium, handed over by the run
+    std::vector<Wheel*> wheels;       // their hard landings shake the view
     float camNoise = 0; // 0..1
 
     void configure(const Fields& f) override;
     void publishOperations(OperationTable& ops) override;
-    void awake() override;
     void fixedUpdate() override;
 
     void cameraSelector(bool playerSelection);
@@ -36,6 +35,8 @@ private:
     int count() const { return static_cast<int>(cams.size()); }
     void watchFromTheBorder();
     void leaveTheBorder();
+    void feelLandings();
+    std::vector<int> landingsSeen_;
 };
 
 } // namespace cf

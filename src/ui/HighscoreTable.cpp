@@ -1,16 +1,15 @@
 #include "ui/HighscoreTable.h"
 
-#include "common/GameMode.h"
 #include "common/Keys.h"
+#include "common/ModeSettings.h"
+#include "common/RunContract.h"
+#include "common/Selection.h"
 #include "engine/core/Assets.h"
 #include "engine/core/Fields.h"
 #include "engine/core/Log.h"
 #include "engine/core/Scene.h"
 #include "engine/scene/Engine.h"
 #include "engine/ui/Widgets.h"
-#include "flow/GameManager.h"
-#include "truck/TrickDetector.h"
-#include "truck/TruckManager.h"
 #include "ui/EventManager.h"
 
 #include <cmath>
@@ -100,7 +99,7 @@ void HighscoreTable::configure(const Fields& f) {
     contentRect = f.component<RectLayout>("contentRect");
     entryContainer = f.object("entryContainer");
     entryTemplate = f.object("entryTemplate");
-    gameManager = f.component<GameManager>("gameManager");
+    events = f.component<EventManager>("gameManager");
     hcMeters = f.component<Text>("hcMeters");
     restartBTN = f.object("restartBTN");
     rewardText = f.object("rewardText");
@@ -122,30 +121,30 @@ void HighscoreTable::publishOperations(OperationTable& ops) {
     ops.add("checkForRecord", [this] { checkForRecord(); });
 }
 
+RunContract* HighscoreTable::run() const {
+    RunContract* r = RunContract::of(scene());
+    if (!r) Log::error("results: this scene has no run");
+    return r;
+}
+
 void HighscoreTable::createOpponentTimes() {
-    const int mode = GameManager::gameMode;
-    if (mode != Freestyle && mode != Race && mode != SmashAttack) return;
-    GameManager* gm = gameManager.get();
-    if (!gm) {
-        Log::error("results: no gameManager set; no opponents drawn");
-        return;
-    }
+    RunContract* r = run();
+    if (!r) return;
+    const OpponentScores kind = r->mode().opponentScores;
+    if (kind == OpponentScores::None) return;
     Random& random = engine().random();
-    for (size_t i = 0; i < gm->trucks.size(); ++i) {
-        const Prefab& truck = *gm->trucks[i];
-        const TruckManager* identity = truck.asset().getComponent<TruckManager>();
-        if (!identity) {
-            Log::warning("results: catalogue truck '" + truck.name() + "' has no TruckManager; it is left out");
-            continue;
-        }
-        if (identity->id == GameManager::selectedTruckIndex) continue;
+    const std::vector<TruckListing> trucks = r->truckListings();
+    // A truck's place in the catalogue spreads the race times.
+    for (size_t i = 0; i < trucks.size(); ++i) {
+        const TruckListing& truck = trucks[i];
+        if (truck.id == selection().selectedTruckIndex) continue;
         float score = 0;
-        if (mode == Freestyle) score = static_cast<float>(random.randomInt(500, 1200));
-        else if (mode == Race) score = random.randomFloat(bestTime, bestTime + static_cast<float>(i) + 1);
-        else score = static_cast<float>(random.randomInt(0, gm->complessiveSmashBoxes));
+        if (kind == OpponentScores::TrickPoints) score = static_cast<float>(random.randomInt(500, 1200));
+        else if (kind == OpponentScores::RaceTimes) score = random.randomFloat(bestTime, bestTime + static_cast<float>(i) + 1);
+        else score = static_cast<float>(random.randomInt(0, r->smashBlocksInRun()));
         opponentScores.push_back(score);
-        opponentNames.push_back(truck.name());
-        opponentIDs.push_back(identity->id);
+        opponentNames.push_back(truck.name);
+        opponentIDs.push_back(truck.id);
     }
 }
 
@@ -182,32 +181,19 @@ void HighscoreTable::CreateTable() {
 // The player's result joins the run table; hill climb shows a distance and its record
 // instead, and demolition derby and city show no player row.
 void HighscoreTable::addPlayerEntry() {
-    GameManager* gm = gameManager.get();
-    if (!gm) {
-        Log::error("results: no gameManager set; the table has no player row");
-        return;
-    }
-    GameObject* truck = gm->activeTruck.get();
-    switch (GameManager::gameMode) {
-    case Freestyle: {
-        const TrickDetector* tricks = truck ? truck->getComponent<TrickDetector>() : nullptr;
-        if (!tricks) Log::warning("results: the player's truck has no TrickDetector; its points count as 0");
-        playerScore = tricks ? static_cast<float>(tricks->trickPoints) : 0;
-        break;
-    }
-    case SmashAttack: playerScore = static_cast<float>(gm->destroiedSmashBoxes); break;
-    case Race: playerScore = gm->timerTime; break;
-    case HillClimb:
-        if (!truck) Log::warning("results: no player truck; the distance counts as 0");
+    RunContract* r = run();
+    if (!r) return;
+    const ResultScore kind = r->mode().playerScore;
+    if (kind == ResultScore::None) return;
+    playerScore = r->playerResult(kind);
+    if (kind == ResultScore::Distance) {
         // The raw z: the live label during the run shows z - 10.
-        playerScore = truck ? truck->transform().position().z : 0;
         if (Text* meters = hcMeters.get()) {
             meters->setText(wholeNumberText(playerScore) + "m");
             meters->gameObject().setActive(true);
         }
         checkForRecord();
         return;
-    default: return;
     }
     highscoreEntryList.push_back({playerScore, playerTruckName()});
 }
@@ -260,23 +246,26 @@ void HighscoreTable::rewardPlayer() {
     if (rewardObject) rewardObject->setActive(true);
     cashReward = 0;
     const int p = playerPosition;
+    RunContract* r = run();
+    const Reward kind = r ? r->mode().reward : Reward::Rank;
     float amount = 0;
-    if (!GameManager::isInEvent) {
-        amount = rankReward(p, GameManager::gameMode == Race);
-    } else if (EventManager* events = eventManager()) {
-        if (const EventPreset* preset = selectedPreset(*events)) {
+    int unlocks = -1;
+    if (!selection().isInEvent) {
+        amount = rankReward(p, kind == Reward::RaceRank);
+    } else if (EventManager* e = eventManager()) {
+        if (const EventPreset* preset = selectedPreset(*e)) {
             amount = eventPrize(p, preset->price);
-            if (p == 1 && isLastEventRun()) engine().saves().save(keys::eventUnlocked(preset->unlocksEventAtIndex), 1);
+            if (p == 1 && isLastEventRun()) unlocks = preset->unlocksEventAtIndex;
         }
     } else {
         Log::error("results: no EventManager beside the game manager; no prize");
     }
-    if (GameManager::gameMode == HillClimb) amount = collectedCredits;
+    if (kind == Reward::CollectedCredits) amount = collectedCredits;
     // Halves to the even neighbour: the default floating-point rounding, which nothing changes.
     cashReward = std::nearbyint(amount);
 
-    if (GameManager* gm = gameManager.get()) gm->credit(cashReward);
-    else Log::error("results: no gameManager set; the reward of " + wholeNumberText(cashReward) + " is not paid");
+    if (!r) Log::error("results: the reward of " + wholeNumberText(cashReward) + " is not paid");
+    else r->payReward(cashReward, unlocks);
     if (Text* t = rewardObject ? rewardObject->getComponentInChildren<Text>(true) : nullptr) {
         std::string label = "+"; // appended, not "+" + text: GCC 12 misreads that at -O3
         t->setText(label += wholeNumberText(cashReward));
@@ -306,7 +295,7 @@ void HighscoreTable::nexTable() {
 void HighscoreTable::createPoints() {
     opponentScores.push_back(playerScore);
     opponentNames.push_back(playerTruckName());
-    opponentIDs.push_back(GameManager::selectedTruckIndex);
+    opponentIDs.push_back(selection().selectedTruckIndex);
     const size_t n = opponentScores.size();
     if (opponentNames.size() != n || opponentIDs.size() != n) {
         Log::error("results: opponent scores, names and ids differ in length; the points table evens them out");
@@ -330,15 +319,19 @@ void HighscoreTable::createPoints() {
 
 void HighscoreTable::addNewPoints() {
     PreferenceStore& prefs = engine().prefs();
-    GameManager* gm = gameManager.get();
+    const RunContract* r = run();
+    const std::vector<TruckListing> trucks = r ? r->truckListings() : std::vector<TruckListing>{};
     for (size_t i = 0; i < overallIDs.size() && i < overallScores.size(); ++i) {
         const int id = overallIDs[i];
         const std::string key = keys::eventPointsForTruck(id);
         const float total = prefs.getFloat(key) + overallScores[i];
         prefs.setFloat(key, total);
         overallScores[i] = total;
-        const int position = gm ? gm->getTruckListIndexFromTruckIndex(id) : -1;
-        if (position >= 0 && i < overallNames.size()) overallNames[i] = gm->trucks[static_cast<size_t>(position)]->name();
+        for (const TruckListing& t : trucks)
+            if (t.id == id && i < overallNames.size()) {
+                overallNames[i] = t.name;
+                break;
+            }
     }
 }
 
@@ -347,14 +340,11 @@ void HighscoreTable::addNewPoints() {
 void HighscoreTable::doubleReward() { Log::info("results: no advertisement service; the reward is not doubled"); }
 
 std::string HighscoreTable::playerTruckName() const {
-    GameManager* gm = gameManager.get();
-    const int position = gm ? gm->getTruckListIndexFromTruckIndex(GameManager::selectedTruckIndex) : -1;
-    return position >= 0 ? gm->trucks[static_cast<size_t>(position)]->name() : std::string();
-}
-
-EventManager* HighscoreTable::eventManager() const {
-    GameManager* gm = gameManager.get();
-    return gm ? gm->gameObject().getComponent<EventManager>() : nullptr;
+    const RunContract* r = RunContract::of(scene());
+    if (!r) return {};
+    for (const TruckListing& t : r->truckListings())
+        if (t.id == selection().selectedTruckIndex) return t.name;
+    return {};
 }
 
 bool HighscoreTable::isLastEventRun() const {

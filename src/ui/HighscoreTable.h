@@ -8,7 +8,7 @@
 namespace cf {
 
 class EventManager;
-class GameManager;
+class RunContract;
 class RectLayout;
 class Text;
 
@@ -40,7 +40,7 @@ public:
     std::vector<int> overallIDs;
     int scoreType = 0; // 1: whole numbers; otherwise times
     int orderType = 0; // 0: ascending (times); otherwise descending
-    Ref<GameManager> gameManager;
+    Ref<EventManager> events; // the career events beside the run controller
     int playerPosition = 0; // 1-based rank in the last table that held the player; 0 before
     Ref<Text> hcMeters;     // hill-climb distance
     int tableCounter = 0;   // event tables still to show after this one
@@ -73,7 +73,8 @@ public:
 private:
     void addPlayerEntry();
     std::string playerTruckName() const;
-    EventManager* eventManager() const;
+    EventManager* eventManager() const { return events.get(); }
+    RunContract* run() const;
     bool isLastEventRun() const;
     void setTitle(const std::string& text) const;
 };

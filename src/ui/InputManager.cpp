@@ -1,17 +1,22 @@
 #include "ui/InputManager.h"
 
-#include "common/GameMode.h"
+#include "common/ModeSettings.h"
+#include "common/RunContract.h"
 #include "engine/core/Fields.h"
 #include "engine/input/Input.h"
 #include "engine/scene/Engine.h"
 #include "engine/ui/Controls.h"
 #include "engine/ui/Widgets.h"
-#include "flow/GameManager.h"
 #include "truck/MonsterTruckController.h"
+#include "truck/PlayerDriver.h"
 #include "ui/ActionReplay.h"
 #include "ui/CameraManager.h"
 
 namespace cf {
+
+MonsterTruckController* InputManager::truck() const { return onTruck<MonsterTruckController>(); }
+
+PlayerDriver* InputManager::driver() const { return onTruck<PlayerDriver>(); }
 
 void InputManager::configure(const Fields& f) {
     activeTruck = f.object("activeTruck");
@@ -42,23 +47,23 @@ void InputManager::publishOperations(OperationTable& ops) {
 
 // The controls are only shown once a truck is set; a call before that has nothing to drive.
 void InputManager::gas(bool i) {
-    if (auto* t = truck()) t->onGas(i);
+    if (auto* d = driver()) d->onGas(i);
 }
 
 void InputManager::brake(float i) {
-    if (auto* t = truck()) t->onBrake(i);
+    if (auto* d = driver()) d->onBrake(i);
 }
 
 void InputManager::turnLeft(bool i) {
-    if (auto* t = truck()) t->turnLeft(i);
+    if (auto* d = driver()) d->turnLeft(i);
 }
 
 void InputManager::turnRight(bool i) {
-    if (auto* t = truck()) t->turnRight(i);
+    if (auto* d = driver()) d->turnRight(i);
 }
 
 void InputManager::turn(float i) {
-    if (auto* t = truck()) t->onTurn(i);
+    if (auto* d = driver()) d->onTurn(i);
 }
 
 void InputManager::changeCamera() {
@@ -92,7 +97,8 @@ void InputManager::setControls(int i) {
         return;
     }
     accelometer = false;
-    if (GameManager::gameMode == GameMode::HillClimb) return;
+    // Runs without steering controls keep them hidden.
+    if (const RunContract* run = RunContract::of(scene()); run && !run->mode().steeringControls) return;
     showSteering(true);
     revertBrakePosition();
 }
@@ -118,7 +124,7 @@ void InputManager::update() {
     // Some runs have no end of their own yet (a city, a derby without its opponent): Escape,
     // or a phone's back key, leaves any run for the garage, as the results' quit does.
     if (input.getKeyDown(Key::Escape))
-        if (GameManager* gm = GameManager::of(scene())) gm->quitBtn();
+        if (RunContract* run = RunContract::of(scene())) run->leaveRun();
 }
 
 } // namespace cf

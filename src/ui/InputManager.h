@@ -5,6 +5,7 @@
 namespace cf {
 
 class MonsterTruckController;
+class PlayerDriver;
 class RectLayout;
 class Slider;
 
@@ -41,7 +42,8 @@ private:
         GameObject* t = activeTruck.get();
         return t ? t->getComponent<T>() : nullptr;
     }
-    MonsterTruckController* truck() const { return onTruck<MonsterTruckController>(); }
+    MonsterTruckController* truck() const;
+    PlayerDriver* driver() const;
     void showSteering(bool shown);
     void placeBrake(vec2 anchor, vec2 anchoredPosition);
 };

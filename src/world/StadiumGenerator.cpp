@@ -3,7 +3,6 @@
 #include "engine/components/ParticleSystemComponent.h"
 #include "engine/core/Fields.h"
 #include "engine/core/Log.h"
-#include "flow/GameManager.h"
 #include "world/RaceTrackGenerator.h"
 
 namespace cf {
@@ -47,9 +46,6 @@ void StadiumGenerator::configure(const Fields& f) {
     borderCams = objectList(f, "borderCams");
     randomizeParameters = f.getBool("randomizeParameters", randomizeParameters);
     bestTime = f.getFloat("bestTime", bestTime);
-    GameObject* manager = f.object("gameManager");
-    gameManager = manager ? manager->getComponent<GameManager>() : nullptr;
-    if (manager && !gameManager) f.fail("gameManager", "names an object without a GameManager");
     size = f.getVec2("size", size);
     if (size.x < 0 || size.y < 0) f.fail("size", "must not be negative");
     height = f.getInt("height", height);

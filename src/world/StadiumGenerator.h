@@ -6,7 +6,6 @@
 
 namespace cf {
 
-class GameManager;
 class Prefab;
 class RaceTrackGenerator;
 
@@ -33,7 +32,6 @@ public:
     std::vector<ObjectRef> borderCams; // the "BorderCamera" of each corner, in corner order
     bool randomizeParameters = false;
     float bestTime = 0; // s, the race track's reference time
-    Ref<GameManager> gameManager;
     vec2 size{0};                            // straight pieces per x side and per z side
     int height = 1;                          // tiers of stands kept, 1..3
     float quadraticRotationPossibility = 0;  // 0..1, chance of an element yaw in steps of 90

@@ -1,12 +1,10 @@
 #include "world/WeatherManager.h"
 
-#include "common/GameMode.h"
 #include "engine/components/Environment.h"
 #include "engine/core/Fields.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
 #include "engine/core/Scene.h"
-#include "flow/GameManager.h"
 #include "world/StadiumGenerator.h"
 
 namespace cf {
@@ -52,9 +50,8 @@ void WeatherManager::setTimeOfDay(int i, bool foggy, float rainIntensity) {
     };
     showSky(skyboxes[k]);
     // Day switches the stadium's border lamps off; nothing here switches them on again.
-    GameManager* gm = gameObject().getComponent<GameManager>();
-    if (StadiumGenerator* stadium = gm ? gm->stadiumGen.get() : nullptr; i == 0 && stadium)
-        for (const ObjectRef& border : stadium->borders)
+    if (StadiumGenerator* lit = stadium.get(); i == 0 && lit)
+        for (const ObjectRef& border : lit->borders)
             if (GameObject* lamp = border ? border->find("Point Light") : nullptr) lamp->setActive(false);
     env.sun.direction = fromEuler(at(sunRotations, k, vec3(50, -30, 0))) * vec3(0, 0, 1);
     env.sun.colour = vec3(at(sunColors, k, vec4(1)));
@@ -72,7 +69,7 @@ void WeatherManager::setTimeOfDay(int i, bool foggy, float rainIntensity) {
     env.sky.sunColour = env.sun.colour;
     env.rainDropsPerSecond = rainIntensity > 0 ? rainIntensity * rainDropsPerSecond : 0;
     // Hill roads and city streets have no lamps: their evening and night take a blue moonlight.
-    if (i >= 2 && (GameManager::gameMode == City || GameManager::gameMode == HillClimb)) env.sun.colour = vec3(0, 0, 1);
+    if (i >= 2 && blueMoonlight) env.sun.colour = vec3(0, 0, 1);
 }
 
 } // namespace cf

@@ -1,4 +1,5 @@
 #include "common/Keys.h"
+#include "common/Selection.h"
 #include "support/GameHarness.h"
 #include "engine/components/CameraComponent.h"
 #include "engine/components/Rigidbody.h"
@@ -30,7 +31,7 @@ protected:
     GameManager& gm() { return game->gameManager(); }
     float display() { return game->engine->prefs().getFloat(keys::displayMoney); }
     float authoritative() { return game->engine->saves().load(keys::money); }
-    const TruckManager& truckAt(int c) { return *gm().trucks[static_cast<size_t>(c)]->asset().getComponent<TruckManager>(); }
+    const TruckManager& truckAt(int c) { return *gm().catalogue.trucks[static_cast<size_t>(c)]->asset().getComponent<TruckManager>(); }
     std::string caption() { return game->object("TruckSelectionCanvas/SelectBtn/Caption")->getComponent<Text>()->text; }
 
     TempDir dir;
@@ -38,20 +39,20 @@ protected:
 };
 
 TEST_F(Garage, CatalogueHasThirteenTrucksWithIdsWithoutGaps) {
-    ASSERT_GE(gm().trucks.size(), 13u);
-    for (int id = 0; id < 13; ++id) EXPECT_GE(gm().getTruckListIndexFromTruckIndex(id), 0) << id;
-    EXPECT_EQ(gm().getTruckListIndexFromTruckIndex(99), -1);
-    EXPECT_LE(truckAt(gm().getTruckListIndexFromTruckIndex(0)).price, GameManager::startingMoney);
+    ASSERT_GE(gm().catalogue.trucks.size(), 13u);
+    for (int id = 0; id < 13; ++id) EXPECT_GE(gm().catalogue.positionOf(id), 0) << id;
+    EXPECT_EQ(gm().catalogue.positionOf(99), -1);
+    EXPECT_LE(truckAt(gm().catalogue.positionOf(0)).price, Wallet::startingMoney);
 }
 
 TEST_F(Garage, BuyingDebitsBothCopiesAndOpensTheWayBack) {
     EXPECT_EQ(game->scene().buildIndex(), GameManager::garageScene);
     EXPECT_FALSE(game->object("TruckSelectionCanvas/BackBtn")->activeSelf());
-    const float price = truckAt(gm().c).price;
-    gm().selectTruckBTN();
-    EXPECT_EQ(display(), GameManager::startingMoney - price);
-    EXPECT_EQ(authoritative(), GameManager::startingMoney - price);
-    EXPECT_EQ(game->engine->saves().load(keys::truckOwned(truckAt(gm().c).id)), 1.0f);
+    const float price = truckAt(gm().garage.c).price;
+    gm().garage.selectTruckBTN();
+    EXPECT_EQ(display(), Wallet::startingMoney - price);
+    EXPECT_EQ(authoritative(), Wallet::startingMoney - price);
+    EXPECT_EQ(game->engine->saves().load(keys::truckOwned(truckAt(gm().garage.c).id)), 1.0f);
     EXPECT_EQ(game->engine->prefs().getInt(keys::firstTruck), 1);
     EXPECT_TRUE(game->object("TruckSelectionCanvas/BackBtn")->activeSelf());
     EXPECT_EQ(caption(), "SELECT");
@@ -59,110 +60,110 @@ TEST_F(Garage, BuyingDebitsBothCopiesAndOpensTheWayBack) {
 }
 
 TEST_F(Garage, OnlyTheAuthoritativeCopyDecidesAPurchase) {
-    const float price = truckAt(gm().c).price;
+    const float price = truckAt(gm().garage.c).price;
     game->engine->saves().save(keys::money, price); // exactly enough
     game->engine->prefs().setFloat(keys::displayMoney, 0);
-    gm().selectTruckBTN();
+    gm().garage.selectTruckBTN();
     EXPECT_EQ(authoritative(), 0.0f);
     EXPECT_EQ(display(), -price);
 
-    gm().truckSelector(+1);
-    gm().selectTruckBTN(); // broke now: nothing changes but the notice
+    gm().garage.truckSelector(+1);
+    gm().garage.selectTruckBTN(); // broke now: nothing changes but the notice
     EXPECT_EQ(authoritative(), 0.0f);
     EXPECT_TRUE(game->object("HUD/NotEnoughMoney")->activeSelf());
-    EXPECT_NE(game->engine->saves().load(keys::truckOwned(truckAt(gm().c).id)), 1.0f);
+    EXPECT_NE(game->engine->saves().load(keys::truckOwned(truckAt(gm().garage.c).id)), 1.0f);
 }
 
 TEST_F(Garage, BackAndOkLeaveNoTruckBoughtOrSelected) {
     auto click = [&](const char* path) { game->object(path)->getComponent<Button>()->click(); };
-    gm().selectTruckBTN(); // the first purchase, selected
-    const int selected = gm().selectedTruckIndex;
+    gm().garage.selectTruckBTN(); // the first purchase, selected
+    const int selected = selection().selectedTruckIndex;
     game->engine->saves().save(keys::money, 0);
-    gm().truckSelector(+1);
-    gm().selectTruckBTN();
+    gm().garage.truckSelector(+1);
+    gm().garage.selectTruckBTN();
     ASSERT_TRUE(game->object("HUD/NotEnoughMoney")->activeSelf());
     click("HUD/NotEnoughMoney/OkBtn");
     EXPECT_FALSE(game->object("HUD/NotEnoughMoney")->activeSelf());
 
-    gm().truckSelector(+1); // browsing a truck the player does not own
+    gm().garage.truckSelector(+1); // browsing a truck the player does not own
     click("TruckSelectionCanvas/BackBtn");
-    EXPECT_EQ(gm().selectedTruckIndex, selected);
+    EXPECT_EQ(selection().selectedTruckIndex, selected);
     EXPECT_EQ(game->engine->prefs().getInt(keys::selectedTruck), selected);
-    EXPECT_EQ(gm().activeTruck->name, gm().trucks[static_cast<size_t>(gm().c)]->name() + "(Clone)");
-    EXPECT_EQ(truckAt(gm().c).id, selected);
+    EXPECT_EQ(gm().activeTruck->name, gm().catalogue.trucks[static_cast<size_t>(gm().garage.c)]->name() + "(Clone)");
+    EXPECT_EQ(truckAt(gm().garage.c).id, selected);
     EXPECT_TRUE(game->object("MainCanvas")->activeSelf());
     EXPECT_FALSE(game->object("TruckSelectionCanvas")->activeSelf());
 }
 
 TEST_F(Garage, OwnershipIsExactlyOne) {
     for (float value : {0.5f, 2.0f, 0.0f}) {
-        game->engine->saves().save(keys::truckOwned(truckAt(gm().c).id), value);
-        gm().truckSelector(0);
+        game->engine->saves().save(keys::truckOwned(truckAt(gm().garage.c).id), value);
+        gm().garage.truckSelector(0);
         EXPECT_NE(caption(), "SELECT") << value;
     }
-    game->engine->saves().save(keys::truckOwned(truckAt(gm().c).id), 1);
-    gm().truckSelector(0);
+    game->engine->saves().save(keys::truckOwned(truckAt(gm().garage.c).id), 1);
+    gm().garage.truckSelector(0);
     EXPECT_EQ(caption(), "SELECT");
     const float before = authoritative();
-    gm().selectTruckBTN(); // owned: selected without payment
+    gm().garage.selectTruckBTN(); // owned: selected without payment
     EXPECT_EQ(authoritative(), before);
-    EXPECT_EQ(GameManager::selectedTruckIndex, truckAt(gm().c).id);
+    EXPECT_EQ(selection().selectedTruckIndex, truckAt(gm().garage.c).id);
 }
 
 TEST_F(Garage, DeleteAllSavesForgetsTrucksOnly) {
-    gm().selectTruckBTN();
+    gm().garage.selectTruckBTN();
     const float money = authoritative();
-    gm().deleteAllSaves();
-    for (int c = 0; c < static_cast<int>(gm().trucks.size()); ++c)
+    gm().garage.deleteAllSaves();
+    for (int c = 0; c < static_cast<int>(gm().catalogue.trucks.size()); ++c)
         EXPECT_EQ(game->engine->saves().load(keys::truckOwned(truckAt(c).id)), 0.0f);
     EXPECT_EQ(authoritative(), money);
     EXPECT_EQ(game->engine->prefs().getInt(keys::firstTruck), 1);
 }
 
 TEST_F(Garage, SelectorsWrapToTheOtherEndHoweverFarTheyStep) {
-    const int last = static_cast<int>(gm().trucks.size()) - 1;
+    const int last = static_cast<int>(gm().catalogue.trucks.size()) - 1;
     struct Case { int from, step, expected; };
     for (const Case& k : {Case{last, 1, 0}, Case{0, -1, last}, Case{last - 1, 5, 0}, Case{1, -5, last}}) {
-        gm().c = k.from;
-        gm().truckSelector(k.step);
-        EXPECT_EQ(gm().c, k.expected) << k.from << " " << k.step;
+        gm().garage.c = k.from;
+        gm().garage.truckSelector(k.step);
+        EXPECT_EQ(gm().garage.c, k.expected) << k.from << " " << k.step;
     }
     EXPECT_EQ(game->scene().findAllWithTag("Player").size(), 1u);
 
-    GameManager::selectedStadiumIndex = 3;
-    gm().stadiumSelector(1);
-    EXPECT_EQ(GameManager::selectedStadiumIndex, 0);
-    gm().stadiumSelector(1);
+    selection().selectedStadiumIndex = 3;
+    gm().garage.stadiumSelector(1);
+    EXPECT_EQ(selection().selectedStadiumIndex, 0);
+    gm().garage.stadiumSelector(1);
     EXPECT_TRUE(game->object("MainCanvas/MainMenu/Seed")->activeSelf()); // the procedural stadium
-    gm().stadiumSelector(-3);
-    EXPECT_EQ(GameManager::selectedStadiumIndex, 3);
+    gm().garage.stadiumSelector(-3);
+    EXPECT_EQ(selection().selectedStadiumIndex, 3);
     EXPECT_FALSE(game->object("MainCanvas/MainMenu/Seed")->activeSelf());
 
-    GameManager::selectedDayTime = 3;
-    gm().dayTimeSelector(1);
-    EXPECT_EQ(GameManager::selectedDayTime, 0);
-    gm().dayTimeSelector(-1);
-    EXPECT_EQ(GameManager::selectedDayTime, 3);
+    selection().selectedDayTime = 3;
+    gm().garage.dayTimeSelector(1);
+    EXPECT_EQ(selection().selectedDayTime, 0);
+    gm().garage.dayTimeSelector(-1);
+    EXPECT_EQ(selection().selectedDayTime, 3);
     EXPECT_EQ(game->object("MainCanvas/MainMenu/DayTimeText")->getComponent<Text>()->text, "Night");
 }
 
 TEST_F(Garage, TwoInstancesOfOneTruckDoNotSharePaint) {
-    GameObject& a = game->scene().instantiate(*gm().trucks[0]);
-    GameObject& b = game->scene().instantiate(*gm().trucks[0]);
+    GameObject& a = game->scene().instantiate(*gm().catalogue.trucks[0]);
+    GameObject& b = game->scene().instantiate(*gm().catalogue.trucks[0]);
     auto* ra = a.find("Suspension/FL/Steer/WheelFL/Wheel")->getComponent<MeshRenderer>();
     auto* rb = b.find("Suspension/FL/Steer/WheelFL/Wheel")->getComponent<MeshRenderer>();
     ra->materials[1].setColor("_Color", vec4(0, 1, 0, 1));
     EXPECT_NE(rb->materials[1].color, vec4(0, 1, 0, 1));
-    EXPECT_EQ(a.name, gm().trucks[0]->name() + "(Clone)");
+    EXPECT_EQ(a.name, gm().catalogue.trucks[0]->name() + "(Clone)");
 }
 
 TEST_F(Garage, BrowsingReplacesTheTruckOnTheStand) {
     for (int i = 0; i < 3; ++i) {
-        gm().truckSelector(1);
+        gm().garage.truckSelector(1);
         game->step(3);
     }
     EXPECT_EQ(game->scene().findAllWithTag("Player").size(), 1u);
-    EXPECT_EQ(gm().activeTruck->name, gm().trucks[static_cast<size_t>(gm().c)]->name() + "(Clone)");
+    EXPECT_EQ(gm().activeTruck->name, gm().catalogue.trucks[static_cast<size_t>(gm().garage.c)]->name() + "(Clone)");
 }
 
 TEST_F(Garage, DraggingOverTheTruckSpinsItsStandUntilTheFingerLifts) {

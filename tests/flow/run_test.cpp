@@ -1,6 +1,8 @@
 // A whole freestyle run, headless: intro, countdown, clock, end and reward.
 #include "common/GameMode.h"
 #include "common/Keys.h"
+#include "common/Selection.h"
+#include "support/Drivers.h"
 #include "support/GameHarness.h"
 
 #include "engine/components/AudioReverbZone.h"
@@ -32,16 +34,16 @@ TEST(TimeFormats, ClockAndTableForms) {
     };
     for (const Case c : {Case{60, "01:00", "01:00:00"}, Case{59.5f, "00:59", "00:59:50"}, Case{125.25f, "02:05", "02:05:25"},
                          Case{65.25f, "01:05", "01:05:25"}, Case{0, "00:00", "00:00:00"}}) {
-        EXPECT_EQ(GameManager::returnTimeSecFormat(c.t), c.seconds) << c.t;
-        EXPECT_EQ(GameManager::returnTimeMilliFormat(c.t), c.milli) << c.t;
+        EXPECT_EQ(RunController::returnTimeSecFormat(c.t), c.seconds) << c.t;
+        EXPECT_EQ(RunController::returnTimeMilliFormat(c.t), c.milli) << c.t;
     }
 }
 
 // From the first launch's run into a new run of `mode`.
 bool startRun(GameHarness& game, GameMode mode) {
     if (!game.runUntilScene(GameManager::gameplayScene)) return false;
-    GameManager::gameMode = mode;
-    game.gameManager().playScene(GameManager::gameplayScene);
+    selection().gameMode = mode;
+    game.gameManager().flow.playScene(GameManager::gameplayScene);
     game.step(2);
     return game.runUntilScene(GameManager::gameplayScene);
 }
@@ -56,13 +58,13 @@ protected:
     GameManager& gm() { return game->gameManager(); }
     float gameTime() { return game->engine->time().time; }
     MonsterTruckController& truck() { return *gm().activeTruck->getComponent<MonsterTruckController>(); }
-    std::string countdown() { return gm().countdownText->text; }
+    std::string countdown() { return gm().refs.countdownText->text; }
     float display() { return game->engine->prefs().getFloat(keys::displayMoney); }
     float authoritative() { return game->engine->saves().load(keys::money); }
     // Steps until the run has ended or `seconds` of game time have passed.
     void runToEnd(float seconds) {
         const float until = gameTime() + seconds;
-        while (!gm().ended && gameTime() < until) game->step();
+        while (!gm().run.ended && gameTime() < until) game->step();
     }
 
     TempDir dir;
@@ -70,23 +72,23 @@ protected:
 };
 
 TEST_F(FreestyleRun, CountdownThenTheClockEndsTheRunAtSixtySeconds) {
-    EXPECT_TRUE(gm().stadiumIntro);
-    EXPECT_FALSE(gm().gameplayCanvas->activeSelf());
+    EXPECT_TRUE(gm().run.stadiumIntro);
+    EXPECT_FALSE(gm().refs.gameplayCanvas->activeSelf());
     // The countdown starts when the 3 s intro ends; note when each label first shows.
     std::map<std::string, float> shown;
     float countdownStart = -1;
     const vec3 parked = gm().activeTruck->transform().position();
-    truck().onGas(true);
-    while (!gm().started && gameTime() < 10) {
+    driverOf(truck()).onGas(true);
+    while (!gm().run.started && gameTime() < 10) {
         game->step();
-        if (countdownStart < 0 && !gm().stadiumIntro) countdownStart = gameTime();
+        if (countdownStart < 0 && !gm().run.stadiumIntro) countdownStart = gameTime();
         if (!countdown().empty() && !shown.count(countdown())) shown[countdown()] = gameTime();
         if (countdown() != "GO!") {
-            EXPECT_FALSE(truck().controllable);
+            EXPECT_FALSE(driverOf(truck()).controllable);
         }
     }
-    ASSERT_TRUE(gm().started);
-    EXPECT_TRUE(truck().controllable);
+    ASSERT_TRUE(gm().run.started);
+    EXPECT_TRUE(driverOf(truck()).controllable);
     EXPECT_LT(glm::distance(vec2(parked.x, parked.z), vec2(gm().activeTruck->transform().position().x,
                                                              gm().activeTruck->transform().position().z)), 0.3f)
         << "the truck must not drive before GO!";
@@ -97,19 +99,19 @@ TEST_F(FreestyleRun, CountdownThenTheClockEndsTheRunAtSixtySeconds) {
     EXPECT_NEAR(shown["GO!"] - countdownStart, 3, 2 * frame);
 
     const float go = gameTime();
-    truck().onGas(false);
+    driverOf(truck()).onGas(false);
     runToEnd(70);
-    ASSERT_TRUE(gm().ended);
+    ASSERT_TRUE(gm().run.ended);
     EXPECT_NEAR(gameTime() - go, 60, 0.1f);
     EXPECT_EQ(game->engine->time().timeScale, 0.3f);
-    EXPECT_TRUE(gm().postGameplayCanvas->activeSelf());
+    EXPECT_TRUE(gm().refs.postGameplayCanvas->activeSelf());
 }
 
 TEST_F(FreestyleRun, TheEndPaysTheRankOnceIntoBothWallets) {
     const float before = display(), beforeSaved = authoritative();
-    gm().startEndRoutine();
-    HighscoreTable& table = *gm().tableScript.get();
-    ASSERT_EQ(table.highscoreEntryList.size(), gm().trucks.size());
+    gm().run.startEndRoutine();
+    HighscoreTable& table = *gm().refs.tableScript.get();
+    ASSERT_EQ(table.highscoreEntryList.size(), gm().catalogue.trucks.size());
     for (size_t i = 1; i < table.highscoreEntryList.size(); ++i)
         EXPECT_GE(table.highscoreEntryList[i - 1].score, table.highscoreEntryList[i].score);
     EXPECT_GT(table.playerPosition, 0);
@@ -117,33 +119,33 @@ TEST_F(FreestyleRun, TheEndPaysTheRankOnceIntoBothWallets) {
     EXPECT_EQ(display(), before + table.cashReward);
     EXPECT_EQ(authoritative(), beforeSaved + table.cashReward);
 
-    gm().startEndRoutine();
+    gm().run.startEndRoutine();
     EXPECT_EQ(display(), before + table.cashReward);
     EXPECT_EQ(authoritative(), beforeSaved + table.cashReward);
 }
 
 TEST_F(FreestyleRun, TheTrickBonusAddsThirtySecondsOnce) {
-    while (!gm().started) game->step();
+    while (!gm().run.started) game->step();
     const float go = gameTime();
     auto* tricks = gm().activeTruck->getComponent<TrickDetector>();
     tricks->trickPoints = 1000;
     game->step(2);
-    EXPECT_EQ(gm().trickPointsText->text, "BONUS TIME!!!");
-    EXPECT_EQ(gm().timerTxt->color, vec4(0, 1, 0, 1));
+    EXPECT_EQ(gm().refs.trickPointsText->text, "BONUS TIME!!!");
+    EXPECT_EQ(gm().refs.timerTxt->color, vec4(0, 1, 0, 1));
     tricks->trickPoints = 2000; // a second crossing of the target gives nothing more
     runToEnd(100);
-    ASSERT_TRUE(gm().ended);
+    ASSERT_TRUE(gm().run.ended);
     EXPECT_NEAR(gameTime() - go, 90, 0.1f);
 }
 
 TEST_F(FreestyleRun, AnEndDuringTheIntroKeepsTheTruckParked) {
-    ASSERT_TRUE(gm().stadiumIntro);
-    gm().startEndRoutine();
+    ASSERT_TRUE(gm().run.stadiumIntro);
+    gm().run.startEndRoutine();
     game->step(10 * 60);
-    EXPECT_FALSE(truck().controllable);
-    EXPECT_FALSE(gm().started) << "the clock never starts";
+    EXPECT_FALSE(driverOf(truck()).controllable);
+    EXPECT_FALSE(gm().run.started) << "the clock never starts";
     EXPECT_NE(countdown(), "GO!");
-    EXPECT_FALSE(gm().gameplayCanvas->activeSelf()) << "the driving controls stay hidden";
+    EXPECT_FALSE(gm().refs.gameplayCanvas->activeSelf()) << "the driving controls stay hidden";
 }
 
 TEST_F(FreestyleRun, AResetDrainThatOutlastsTheRunLeavesScoringOff) {
@@ -151,7 +153,7 @@ TEST_F(FreestyleRun, AResetDrainThatOutlastsTheRunLeavesScoringOff) {
     auto* tricks = gm().activeTruck->getComponent<TrickDetector>();
     tricks->trickPoints = 500;
     tricks->reset();
-    gm().startEndRoutine();
+    gm().run.startEndRoutine();
     game->step(180); // in the end's slow motion
     EXPECT_EQ(tricks->trickPoints, 0);
     EXPECT_FALSE(tricks->shouldDetect);
@@ -167,7 +169,7 @@ TEST(SmashAttackRun, WithoutBorderCamerasTheChaseCameraStaysOn) {
     game.step(8 * 60);
     GameObject& cameras = *game.gameManager().activeTruck->find("CAMERAS");
     EXPECT_EQ(cameras.getComponent<CameraManager>()->currentCamIndex, 0);
-    game.gameManager().startEndRoutine();
+    game.gameManager().run.startEndRoutine();
     game.step(60);
     for (const Transform* cam : cameras.transform().children())
         EXPECT_EQ(cam->gameObject().activeSelf(), cam->gameObject().name == "Chase") << cam->gameObject().name;
@@ -179,14 +181,14 @@ TEST(HillClimbRun, TheTruckIsHeldToItsPlaneAndCountsDownAtOnce) {
     ASSERT_TRUE(startRun(game, HillClimb));
     GameManager& gm = game.gameManager();
     GameObject& truck = *gm.activeTruck.get();
-    EXPECT_FALSE(gm.stadiumIntro);
-    EXPECT_EQ(gm.countdownText->text, "3");
+    EXPECT_FALSE(gm.run.stadiumIntro);
+    EXPECT_EQ(gm.refs.countdownText->text, "3");
     EXPECT_EQ(truck.getComponent<Rigidbody>()->body().freeze(), 98u);
     EXPECT_TRUE(truck.getComponent<MonsterTruckController>()->considerFuel);
     EXPECT_FALSE(truck.find("SOUND")->getComponent<AudioReverbZone>()->enabled());
     EXPECT_EQ(game.scene().extension<PhysicsScene>().world().gravity(), vec3(0, -9, 0));
-    EXPECT_EQ(gm.trickPointsText->text, "100%");
-    EXPECT_FALSE(gm.inputManager->turnLeftBTN->activeSelf());
+    EXPECT_EQ(gm.refs.trickPointsText->text, "100%");
+    EXPECT_FALSE(gm.refs.inputManager->turnLeftBTN->activeSelf());
 }
 
 // This scene has neither the hill road nor the city yet: those runs must still stand on ground.

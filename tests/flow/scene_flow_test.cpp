@@ -1,5 +1,6 @@
 #include "common/Keys.h"
 #include "common/GameMode.h"
+#include "common/Selection.h"
 #include "engine/ui/Widgets.h"
 #include "support/GameHarness.h"
 
@@ -18,10 +19,10 @@ TEST(SceneFlow, FreshInstallRunsTheFirstLaunchRunThroughTheLoadingScene) {
     // The garage sends a new player straight into a run, through the loading scene.
     ASSERT_TRUE(game.runUntilScene(GameManager::loadingScene, 10));
     ASSERT_TRUE(game.runUntilScene(GameManager::gameplayScene));
-    EXPECT_EQ(GameManager::gameMode, Freestyle);
-    EXPECT_EQ(GameManager::selectedStadiumIndex, 3);
-    EXPECT_EQ(GameManager::selectedTruckIndex, 12);
-    EXPECT_EQ(GameManager::selectedDayTime, 1);
+    EXPECT_EQ(selection().gameMode, Freestyle);
+    EXPECT_EQ(selection().selectedStadiumIndex, 3);
+    EXPECT_EQ(selection().selectedTruckIndex, 12);
+    EXPECT_EQ(selection().selectedDayTime, 1);
     EXPECT_EQ(game.engine->prefs().getFloat(keys::displayMoney), 150000.0f);
     EXPECT_EQ(game.engine->saves().load(keys::money), 150000.0f);
     EXPECT_FALSE(game.engine->prefs().hasKey(keys::firstEverLogin));
@@ -47,30 +48,30 @@ TEST(SceneFlow, RestartKeepsTheFirstLaunchAndQuitEndsIt) {
     TempDir dir;
     GameHarness game(dir.path());
     ASSERT_TRUE(game.runUntilScene(GameManager::gameplayScene));
-    game.gameManager().restartBtn();
+    game.gameManager().flow.restartBtn();
     ASSERT_TRUE(game.runUntilScene(GameManager::loadingScene, 5));
     ASSERT_TRUE(game.runUntilScene(GameManager::gameplayScene));
     EXPECT_EQ(game.engine->prefs().getInt(keys::firstEverLogin), 0);
 
-    game.gameManager().quitBtn();
+    game.gameManager().flow.quitBtn();
     ASSERT_TRUE(game.runUntilScene(GameManager::loadingScene, 5));
     ASSERT_TRUE(game.runUntilScene(GameManager::garageScene));
     EXPECT_EQ(game.engine->prefs().getInt(keys::firstEverLogin), 1);
     // No truck bought yet: truck 0, and the selector without its way back.
-    EXPECT_EQ(GameManager::selectedTruckIndex, 0);
+    EXPECT_EQ(selection().selectedTruckIndex, 0);
     EXPECT_TRUE(game.object("TruckSelectionCanvas")->activeSelf());
     EXPECT_FALSE(game.object("TruckSelectionCanvas/BackBtn")->activeSelf());
     EXPECT_FALSE(game.object("MainCanvas")->activeSelf());
     // Back in the garage: mode, weather and event are reset, the stadium is kept.
-    EXPECT_EQ(GameManager::selectedDayTime, 0);
-    EXPECT_EQ(GameManager::selectedStadiumIndex, 3);
+    EXPECT_EQ(selection().selectedDayTime, 0);
+    EXPECT_EQ(selection().selectedStadiumIndex, 3);
 }
 
 TEST(SceneFlow, ContinueFromTheFirstRunAlsoEndsTheFirstLaunch) {
     TempDir dir;
     GameHarness game(dir.path());
     ASSERT_TRUE(game.runUntilScene(GameManager::gameplayScene));
-    game.gameManager().continueBtn();
+    game.gameManager().flow.continueBtn();
     ASSERT_TRUE(game.runUntilScene(GameManager::garageScene));
     EXPECT_EQ(game.engine->prefs().getInt(keys::firstEverLogin), 1);
 }
@@ -109,15 +110,15 @@ TEST(SceneFlow, EventWeatherDrawsFromTheGlobalGenerator) {
     TempDir dir;
     GameHarness game(dir.path());
     ASSERT_TRUE(game.runUntilScene(GameManager::gameplayScene));
-    GameManager::isInEvent = true;
-    GameManager::foggy = true; // once on, fog stays on in an event
+    selection().isInEvent = true;
+    selection().foggy = true; // once on, fog stays on in an event
     game.engine->random().seed(42);
-    game.gameManager().restartBtn();
+    game.gameManager().flow.restartBtn();
     ASSERT_TRUE(game.runUntilScene(GameManager::gameplayScene));
-    EXPECT_TRUE(GameManager::foggy);
-    EXPECT_GE(GameManager::selectedDayTime, 0);
-    EXPECT_LT(GameManager::selectedDayTime, 4);
-    GameManager::isInEvent = false;
+    EXPECT_TRUE(selection().foggy);
+    EXPECT_GE(selection().selectedDayTime, 0);
+    EXPECT_LT(selection().selectedDayTime, 4);
+    selection().isInEvent = false;
 }
 
 } // namespace

@@ -22,12 +22,12 @@ TEST(SeedHash, SetSeedFeedsTheGlobalGeneratorAndEmptyTextLeavesIt) {
     test::GameHarness game(dir.path());
     GameManager& gm = game.gameManager();
     Random& random = game.engine->random();
-    gm.setSeed("abc");
+    gm.garage.setSeed("abc");
     Random expected(1099313834);
     EXPECT_EQ(random.state(), expected.state());
     random.randomInt(0, 10);
     const Random::State before = random.state();
-    gm.setSeed("");
+    gm.garage.setSeed("");
     EXPECT_EQ(random.state(), before);
 }
 

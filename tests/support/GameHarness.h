@@ -1,5 +1,6 @@
 #pragma once
 // Runs the real game headless on a temporary data directory, frame by frame.
+#include "common/Selection.h"
 #include "engine/core/Log.h"
 #include "engine/core/Scene.h"
 #include "engine/scene/Engine.h"
@@ -35,7 +36,7 @@ class GameHarness {
 public:
     explicit GameHarness(const std::filesystem::path& dataDir) {
         Log::setQuiet(true);
-        GameManager::resetSelection();
+        selection().reset();
         EngineConfig config;
         config.assetsDir = std::filesystem::path(CRUSHFIELD_SOURCE_DIR) / "assets";
         config.dataDir = dataDir;

@@ -1,5 +1,6 @@
 #pragma once
 // A headless engine on a flat proving ground with a 20 degree ramp at z = 80, and one truck.
+#include "common/Selection.h"
 #include "engine/components/Joints.h"
 #include "engine/components/PhysicsScene.h"
 #include "engine/components/Rigidbody.h"
@@ -9,6 +10,7 @@
 #include "engine/scene/EngineComponents.h"
 #include "flow/GameComponents.h"
 #include "flow/GameManager.h"
+#include "support/Drivers.h"
 #include "truck/MonsterTruckController.h"
 
 #include "support/GameHarness.h"
@@ -22,7 +24,7 @@ class TruckTestScene {
 public:
     explicit TruckTestScene(float gravity = -13) {
         Log::setQuiet(true);
-        GameManager::resetSelection();
+        selection().reset();
         EngineConfig config;
         config.assetsDir = std::filesystem::path(CRUSHFIELD_SOURCE_DIR) / "assets";
         config.dataDir = data.path();
@@ -42,7 +44,7 @@ public:
                                                 fromEuler(vec3(0, yawDegrees, 0)));
         auto& c = *truck.getComponent<MonsterTruckController>();
         c.TurnOnOff(true);
-        c.controllable = true;
+        driverOf(c).controllable = true;
         return c;
     }
 

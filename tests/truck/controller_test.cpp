@@ -1,6 +1,7 @@
 // The truck controller's rules, on a real jointed truck in a headless scene.
 #include "TruckTestScene.h"
 
+#include "support/Drivers.h"
 #include "truck/TrickDetector.h"
 
 #include <gtest/gtest.h>
@@ -15,53 +16,53 @@ protected:
 };
 
 TEST_F(ControllerTest, GasEasesUpAtItsRateAndFallsBackAtTheEngineBrakeRate) {
-    truck.gasSensitivity = 1;
-    truck.engineBrakeSensitivity = 0.8f;
-    truck.onGas(true);
+    driverOf(truck).gasSensitivity = 1;
+    driverOf(truck).engineBrakeSensitivity = 0.8f;
+    driverOf(truck).onGas(true);
     world.step(25);
-    EXPECT_NEAR(truck.gas, 0.5f, 1e-4f);
+    EXPECT_NEAR(driverOf(truck).gas, 0.5f, 1e-4f);
     world.step(25);
-    EXPECT_NEAR(truck.gas, 1, 1e-5f); // 50 steps of 0.02f fall short of 1 by float rounding
+    EXPECT_NEAR(driverOf(truck).gas, 1, 1e-5f); // 50 steps of 0.02f fall short of 1 by float rounding
     world.step(1);
-    EXPECT_EQ(truck.gas, 1);
-    truck.onGas(false);
+    EXPECT_EQ(driverOf(truck).gas, 1);
+    driverOf(truck).onGas(false);
     world.step(25);
-    EXPECT_NEAR(truck.gas, 0.6f, 1e-4f);
+    EXPECT_NEAR(driverOf(truck).gas, 0.6f, 1e-4f);
 }
 
 TEST_F(ControllerTest, BrakeControlHoldsGasBelowZeroUnlessGasIsHeld) {
-    truck.onBrake(1);
-    EXPECT_FLOAT_EQ(truck.gas, -0.7f);
+    driverOf(truck).onBrake(1);
+    EXPECT_FLOAT_EQ(driverOf(truck).gas, -0.7f);
     world.step(10);
-    EXPECT_FLOAT_EQ(truck.gas, -0.7f);
-    truck.onGas(true);
+    EXPECT_FLOAT_EQ(driverOf(truck).gas, -0.7f);
+    driverOf(truck).onGas(true);
     world.step(10);
-    EXPECT_GT(truck.gas, -0.7f);
-    truck.onGas(false);
-    truck.onBrake(0);
-    EXPECT_FLOAT_EQ(truck.gas, 0);
+    EXPECT_GT(driverOf(truck).gas, -0.7f);
+    driverOf(truck).onGas(false);
+    driverOf(truck).onBrake(0);
+    EXPECT_FLOAT_EQ(driverOf(truck).gas, 0);
 }
 
 TEST_F(ControllerTest, RightWinsOverLeftAndSteeringReturnsAtItsOwnRate) {
-    truck.turnSensitivity = 2;
-    truck.returnSensitivity = 3;
-    truck.turnLeft(true);
-    truck.turnRight(true);
+    driverOf(truck).turnSensitivity = 2;
+    driverOf(truck).returnSensitivity = 3;
+    driverOf(truck).turnLeft(true);
+    driverOf(truck).turnRight(true);
     world.step(10);
-    EXPECT_NEAR(truck.turn, 0.4f, 1e-4f);
-    truck.turnLeft(false);
-    truck.turnRight(false);
+    EXPECT_NEAR(driverOf(truck).turn, 0.4f, 1e-4f);
+    driverOf(truck).turnLeft(false);
+    driverOf(truck).turnRight(false);
     world.step(5);
-    EXPECT_NEAR(truck.turn, 0.1f, 1e-4f);
+    EXPECT_NEAR(driverOf(truck).turn, 0.1f, 1e-4f);
     // Tilt steering writes turn directly; the step eases it back towards 0.
-    truck.onTurn(-0.5f);
+    driverOf(truck).onTurn(-0.5f);
     world.step(1);
-    EXPECT_NEAR(truck.turn, -0.44f, 1e-4f);
+    EXPECT_NEAR(driverOf(truck).turn, -0.44f, 1e-4f);
 }
 
 TEST_F(ControllerTest, KeyboardAxesAddToTheTouchValues) {
-    truck.gasSensitivity = 100;
-    truck.onGas(true);
+    driverOf(truck).gasSensitivity = 100;
+    driverOf(truck).onGas(true);
     world.input().overrideAxis("Vertical", 1);
     world.step(2);
     EXPECT_FLOAT_EQ(truck.effectiveThrottle(), 2);
@@ -102,7 +103,7 @@ TEST_F(ControllerTest, RearOnlyDriveAndBrakeLeaveTheFrontWheelsAlone) {
     HingeMotor untouched{.targetVelocity = 12, .force = 3, .freeSpin = false};
     truck.wheelJoints[0]->setMotor(untouched);
     truck.wheelJoints[1]->setSpinLocked(true);
-    truck.onRealBrake(-1); // brake = 1: locks
+    driverOf(truck).onRealBrake(-1); // brake = 1: locks
     world.input().overrideAxis("Vertical", 1);
     world.step(1);
     EXPECT_EQ(truck.wheelJoints[0]->motor().targetVelocity, 12);
@@ -117,15 +118,15 @@ TEST_F(ControllerTest, RearOnlyDriveAndBrakeLeaveTheFrontWheelsAlone) {
 TEST_F(ControllerTest, RunningOutOfFuelIsHandledOnce) {
     truck.considerFuel = true;
     truck.fuelAmount = 0.001f;
-    truck.gasSensitivity = 100;
-    truck.onGas(true);
+    driverOf(truck).gasSensitivity = 100;
+    driverOf(truck).onGas(true);
     world.step(1); // revs are 0 until the first frame step: this step still drives
     world.step(2);
     EXPECT_FALSE(truck.isOn());
     EXPECT_EQ(truck.torque, 0);
     EXPECT_EQ(truck.angularSpeed, 0);
     EXPECT_EQ(truck.fuelAmount, 0);
-    EXPECT_EQ(truck.brake, 1);
+    EXPECT_EQ(truck.driverInput().brake, 1);
     for (HingeJointComponent* wheel : truck.wheelJoints) {
         EXPECT_FALSE(wheel->useMotor());
         EXPECT_TRUE(wheel->isSpinLocked());

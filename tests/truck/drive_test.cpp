@@ -3,6 +3,7 @@
 #include "TruckTestScene.h"
 
 #include "engine/components/Colliders.h"
+#include "support/Drivers.h"
 
 #include <gtest/gtest.h>
 
@@ -25,7 +26,7 @@ struct Drive {
 
 TEST(DriveTest, AcceleratesToAPlausibleTopSpeed) {
     Drive d;
-    d.truck.onGas(true);
+    driverOf(d.truck).onGas(true);
     float to50 = -1, top = 0;
     for (int i = 1; i <= 750; ++i) {
         d.world.step();
@@ -42,11 +43,11 @@ TEST(DriveTest, AcceleratesToAPlausibleTopSpeed) {
 
 TEST(DriveTest, TurnsAtModerateSpeedWithoutRollingOver) {
     Drive d;
-    d.truck.onGas(true);
+    driverOf(d.truck).onGas(true);
     while (d.truck.speed < 30 * kmh) d.world.step();
-    d.truck.onGas(false);
+    driverOf(d.truck).onGas(false);
     const float heading = d.t().eulerAngles().y;
-    d.truck.turnRight(true);
+    driverOf(d.truck).turnRight(true);
     float lowestUp = 1;
     for (int i = 0; i < 150; ++i) {
         d.world.step();
@@ -60,7 +61,7 @@ TEST(DriveTest, TurnsAtModerateSpeedWithoutRollingOver) {
 
 TEST(DriveTest, ClimbsATwentyDegreeRamp) {
     Drive d(vec3(0, 0.9f, 40));
-    d.truck.onGas(true);
+    driverOf(d.truck).onGas(true);
     float highest = 0;
     for (int i = 0; i < 750 && d.t().position().z < 115; ++i) {
         d.world.step();
@@ -72,9 +73,9 @@ TEST(DriveTest, ClimbsATwentyDegreeRamp) {
 
 TEST(DriveTest, StopsWhenBraking) {
     Drive d;
-    d.truck.onGas(true);
+    driverOf(d.truck).onGas(true);
     while (d.truck.speed < 40 * kmh) d.world.step();
-    d.truck.onGas(false);
+    driverOf(d.truck).onGas(false);
     d.world.input().overrideAxis("Jump", 1);
     const float from = d.t().position().z;
     int steps = 0;
@@ -159,7 +160,7 @@ TEST(ImpactForces, AFullSpeedHitIntoAWallIsAHeavyImpact) {
     world.scene().awaken(wall);
     MonsterTruckController& truck = world.spawn("templates/trucks/base.json", vec3(0, 0.9f, 0), 180);
     ImpactProbe& body = truck.gameObject().addComponent<ImpactProbe>();
-    truck.onGas(true);
+    driverOf(truck).onGas(true);
     float fastest = 0;
     for (int i = 0; i < 750 && body.largestTotal == 0; ++i) {
         world.step();

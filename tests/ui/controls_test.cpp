@@ -1,4 +1,6 @@
 // The on-screen driving controls and buttons pinned to the scene.
+#include "common/Selection.h"
+#include "support/Drivers.h"
 #include "support/GameHarness.h"
 
 #include "common/GameMode.h"
@@ -25,10 +27,10 @@ protected:
     void SetUp() override {
         game = std::make_unique<GameHarness>(dir.path());
         ASSERT_TRUE(game->runUntilScene(GameManager::gameplayScene));
-        for (int i = 0; i < 600 && game->gameManager().stadiumIntro; ++i) game->step();
-        ASSERT_TRUE(game->gameManager().gameplayCanvas->activeSelf());
+        for (int i = 0; i < 600 && game->gameManager().run.stadiumIntro; ++i) game->step();
+        ASSERT_TRUE(game->gameManager().refs.gameplayCanvas->activeSelf());
     }
-    InputManager& controls() { return *game->gameManager().inputManager.get(); }
+    InputManager& controls() { return *game->gameManager().refs.inputManager.get(); }
     MonsterTruckController& truck() {
         return *game->gameManager().activeTruck->getComponent<MonsterTruckController>();
     }
@@ -41,15 +43,15 @@ protected:
 
 TEST_F(DrivingControls, HoldControlsReachTheTruck) {
     ASSERT_EQ(controls().activeTruck.get(), game->gameManager().activeTruck.get());
-    truck().gasSensitivity = 100;
+    driverOf(truck()).gasSensitivity = 100;
     game->object("Canvas/Gameplay/gas")->getComponent<Button>()->press();
     game->step(3);
-    EXPECT_FLOAT_EQ(truck().gas, 1);
+    EXPECT_FLOAT_EQ(driverOf(truck()).gas, 1);
     game->object("Canvas/Gameplay/gas")->getComponent<Button>()->release();
     game->object("Canvas/Gameplay/brake")->getComponent<Button>()->press();
-    EXPECT_FLOAT_EQ(truck().gas, -0.7f);
+    EXPECT_FLOAT_EQ(driverOf(truck()).gas, -0.7f);
     game->object("Canvas/Gameplay/brake")->getComponent<Button>()->release();
-    EXPECT_FLOAT_EQ(truck().gas, 0);
+    EXPECT_FLOAT_EQ(driverOf(truck()).gas, 0);
 }
 
 TEST_F(DrivingControls, TiltHidesTheSteeringControlsAndMovesTheBrakeLeft) {
@@ -61,7 +63,7 @@ TEST_F(DrivingControls, TiltHidesTheSteeringControlsAndMovesTheBrakeLeft) {
 
     game->engine->input().setAcceleration(vec3(0.6f, 0, 0));
     game->step();
-    EXPECT_GT(truck().turn, 0.4f) << "the tilt steers right";
+    EXPECT_GT(driverOf(truck()).turn, 0.4f) << "the tilt steers right";
 
     controls().setControls(0);
     EXPECT_TRUE(shown(controls().turnLeftBTN));
@@ -70,7 +72,7 @@ TEST_F(DrivingControls, TiltHidesTheSteeringControlsAndMovesTheBrakeLeft) {
 }
 
 TEST_F(DrivingControls, ButtonsInHillClimbKeepTheHillClimbLayout) {
-    GameManager::gameMode = HillClimb;
+    selection().gameMode = HillClimb;
     controls().turnLeftBTN->setActive(false);
     controls().turnRightBTN->setActive(false);
     controls().invertBrakePosition();

@@ -2,6 +2,7 @@
 // record and the career-event tables.
 #include "common/GameMode.h"
 #include "common/Keys.h"
+#include "common/Selection.h"
 #include "engine/ui/Widgets.h"
 #include "support/GameHarness.h"
 #include "truck/TrickDetector.h"
@@ -44,7 +45,7 @@ protected:
 
     // An opponent from the catalogue position `c`.
     void addOpponent(int c, float score) {
-        const Prefab& truck = *gm().trucks[static_cast<size_t>(c)];
+        const Prefab& truck = *gm().catalogue.trucks[static_cast<size_t>(c)];
         table->opponentScores.push_back(score);
         table->opponentNames.push_back(truck.name());
         table->opponentIDs.push_back(truck.asset().getComponent<TruckManager>()->id);
@@ -52,7 +53,7 @@ protected:
     void setTricks(int points) { gm().activeTruck->getComponent<TrickDetector>()->trickPoints = points; }
     // What the end of a run sets up for its mode.
     void setMode(int mode, int scoreType, int orderType) {
-        GameManager::gameMode = mode;
+        selection().gameMode = mode;
         table->scoreType = scoreType;
         table->orderType = orderType;
     }
@@ -137,7 +138,7 @@ TEST_F(Results, FreestyleTieRanksTheOpponentAboveThePlayerUntilTheRoundTable) {
     EXPECT_EQ(rows()[1].color, vec4(1));
 
     // The last of three event runs, with earlier points stored for Mud Puppy (id 0).
-    GameManager::isInEvent = true;
+    selection().isInEvent = true;
     auto& events = *game->object("GAME_MANAGER")->getComponent<EventManager>();
     events.eventPresets = {{600, 5}};
     events.eventStadiums = events.eventGameModes = {3, 3, 3};
@@ -151,7 +152,7 @@ TEST_F(Results, FreestyleTieRanksTheOpponentAboveThePlayerUntilTheRoundTable) {
     EXPECT_EQ(names(), (std::vector<std::string>{"Mud Puppy", player, "Rattle Can", "Gravel Goblin"}));
     EXPECT_EQ(rows()[1].score, "15");
     EXPECT_EQ(table->playerPosition, 2);
-    EXPECT_EQ(display(), GameManager::startingMoney) << "no prize before the overall table";
+    EXPECT_EQ(display(), Wallet::startingMoney) << "no prize before the overall table";
     EXPECT_TRUE(shown("Canvas/Results/restartBtn"));
 
     table->nexTable();
@@ -164,8 +165,8 @@ TEST_F(Results, FreestyleTieRanksTheOpponentAboveThePlayerUntilTheRoundTable) {
     EXPECT_EQ(table->tableCounter, 0);
     // The prize by the round table's rank 2: half the price, and no unlock.
     EXPECT_EQ(table->cashReward, 300);
-    EXPECT_EQ(display(), GameManager::startingMoney + 300);
-    EXPECT_EQ(authoritative(), GameManager::startingMoney + 300);
+    EXPECT_EQ(display(), Wallet::startingMoney + 300);
+    EXPECT_EQ(authoritative(), Wallet::startingMoney + 300);
     EXPECT_EQ(game->engine->saves().load(keys::eventUnlocked(5)), 0);
 }
 
@@ -195,8 +196,8 @@ TEST_F(Results, RewardsGoByRankAndMode) {
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << "mode " << c.mode << ", event " << c.inEvent << ", rank " << c.position);
         game->engine->saves().save(keys::eventUnlocked(7), 0);
-        GameManager::gameMode = c.mode;
-        GameManager::isInEvent = c.inEvent;
+        selection().gameMode = c.mode;
+        selection().isInEvent = c.inEvent;
         events.nextIndex = c.lastRun ? 2 : 1;
         table->playerPosition = c.position;
         const float before = display(), beforeAuthoritative = authoritative();
@@ -214,12 +215,12 @@ TEST_F(Results, RewardsGoByRankAndMode) {
 
 TEST_F(Results, RaceWithThePlayerFastestPaysTheTopRaceRewardAndShowsTimes) {
     table->bestTime = 20;
-    gm().timerTime = 15.5f;
+    gm().run.timerTime = 15.5f;
     endRun(Race, 0, 0);
     // Each opponent's time lies in [bestTime, bestTime + its catalogue position + 1].
     ASSERT_EQ(table->opponentScores.size(), 12u);
     for (size_t k = 0; k < table->opponentScores.size(); ++k) {
-        const int c = gm().getTruckListIndexFromTruckIndex(table->opponentIDs[k]);
+        const int c = gm().catalogue.positionOf(table->opponentIDs[k]);
         EXPECT_GE(table->opponentScores[k], 20.0f);
         EXPECT_LE(table->opponentScores[k], 21.0f + static_cast<float>(c));
     }
@@ -238,8 +239,8 @@ TEST_F(Results, RaceWithThePlayerFastestPaysTheTopRaceRewardAndShowsTimes) {
         }
     }
     EXPECT_EQ(table->cashReward, 1000);
-    EXPECT_EQ(display(), GameManager::startingMoney + 1000);
-    EXPECT_EQ(authoritative(), GameManager::startingMoney + 1000);
+    EXPECT_EQ(display(), Wallet::startingMoney + 1000);
+    EXPECT_EQ(authoritative(), Wallet::startingMoney + 1000);
     EXPECT_EQ(text("Canvas/Results/RewardText").text, "+1000");
 }
 
@@ -257,7 +258,7 @@ TEST_F(Results, HillClimbKeepsTheDistanceRecordAndPaysTheRoadMoney) {
     EXPECT_EQ(record.color, vec4(1, 0.92156863f, 0.015686275f, 1));
     EXPECT_EQ(game->engine->prefs().getFloat(keys::hillClimbRecord), 250.4f);
     EXPECT_EQ(table->cashReward, 300);
-    EXPECT_EQ(authoritative(), GameManager::startingMoney + 300);
+    EXPECT_EQ(authoritative(), Wallet::startingMoney + 300);
 
     // A shorter drive keeps the record and says so.
     gm().activeTruck->transform().setPosition(vec3(0, 2, 100));
@@ -267,7 +268,7 @@ TEST_F(Results, HillClimbKeepsTheDistanceRecordAndPaysTheRoadMoney) {
 }
 
 TEST_F(Results, RoadMoneyRoundsHalvesToEven) {
-    GameManager::gameMode = HillClimb;
+    selection().gameMode = HillClimb;
     const std::pair<float, float> cases[] = {{2.5f, 2}, {3.5f, 4}, {0.5f, 0}, {1.5f, 2}, {100.49f, 100}, {100.51f, 101}};
     for (auto [credits, reward] : cases) {
         const float before = display(), beforeAuthoritative = authoritative();
@@ -286,8 +287,8 @@ TEST_F(Results, DemolitionDerbyShowsAnEmptyTableAndPaysTheLowestBracket) {
     EXPECT_TRUE(rows().empty());
     EXPECT_EQ(table->playerPosition, 0);
     EXPECT_EQ(table->cashReward, 500);
-    EXPECT_EQ(display(), GameManager::startingMoney + 500);
-    EXPECT_EQ(authoritative(), GameManager::startingMoney + 500);
+    EXPECT_EQ(display(), Wallet::startingMoney + 500);
+    EXPECT_EQ(authoritative(), Wallet::startingMoney + 500);
 }
 
 TEST_F(Results, RowsSit125ApartAndTheSixthAndLaterLengthenTheContent) {

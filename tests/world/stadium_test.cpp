@@ -3,6 +3,8 @@
 // and the set pieces can be driven.
 #include "common/GameMode.h"
 #include "common/Keys.h"
+#include "common/Selection.h"
+#include "support/Drivers.h"
 #include "support/GameHarness.h"
 
 #include "engine/components/Colliders.h"
@@ -37,12 +39,12 @@ protected:
         prefs.setInt(keys::firstEverLogin, 1);
         prefs.save();
         game = std::make_unique<GameHarness>(data->path());
-        GameManager::selectedStadiumIndex = index;
-        game->gameManager().playScene(GameManager::gameplayScene);
+        selection().selectedStadiumIndex = index;
+        game->gameManager().flow.playScene(GameManager::gameplayScene);
         ASSERT_TRUE(game->runUntilScene(GameManager::gameplayScene));
     }
     GameManager& gm() const { return game->gameManager(); }
-    StadiumGenerator& stadium() const { return *gm().stadiumGen.get(); }
+    StadiumGenerator& stadium() const { return *gm().run.stadium(); }
     GameObject& truck() const { return *gm().activeTruck.get(); }
     void seconds(float s) {
         const double until = game->engine->time().time + s;
@@ -59,7 +61,7 @@ TEST_F(FixedStadium, ATruckComesToRestOnTheFloorAtTheStart) {
         open(index);
         for (int other = 0; other < 4; ++other)
             EXPECT_EQ(game->object(("STADIUMS/Stadium" + std::to_string(other)).c_str())->activeSelf(), other == index);
-        ASSERT_TRUE(gm().stadiumGen);
+        ASSERT_TRUE(gm().run.stadium());
         const vec3 start = stadium().playerStartPosition;
         EXPECT_LT(glm::distance(truck().transform().position(), start), 0.05f);
         EXPECT_GT(start.x, stadium().stadiumXBounds.x);
@@ -171,12 +173,12 @@ TEST_F(FixedStadium, SetPiecesCarryATruckOverThem) {
     for (const Drive& d : drives) {
         SCOPED_TRACE(d.what);
         open(d.stadium);
-        while (!gm().started) game->step();
+        while (!gm().run.started) game->step();
         truck().transform().setPosition(d.from);
         truck().transform().setEulerAngles(vec3(0, d.yaw, 0));
         seconds(1.5f);
         auto* controller = truck().getComponent<MonsterTruckController>();
-        controller->onGas(true);
+        driverOf(*controller).onGas(true);
         const float sign = d.passAt > d.from[d.axis] ? 1.0f : -1.0f;
         float highest = 0, heightThere = -1, upThere = -1;
         for (int step = 0; step < 600 && heightThere < 0; ++step) {
@@ -201,9 +203,9 @@ TEST_F(FixedStadium, ARaceEndsAtTheLastGatePassedInOrder) {
         prefs.save();
     }
     GameHarness race(data.path());
-    GameManager::gameMode = Race;
-    GameManager::selectedStadiumIndex = 2;
-    race.gameManager().playScene(GameManager::gameplayScene);
+    selection().gameMode = Race;
+    selection().selectedStadiumIndex = 2;
+    race.gameManager().flow.playScene(GameManager::gameplayScene);
     ASSERT_TRUE(race.runUntilScene(GameManager::gameplayScene));
     GameManager& gm = race.gameManager();
     race.step(7 * 60); // past "GO!"
@@ -222,10 +224,10 @@ TEST_F(FixedStadium, ARaceEndsAtTheLastGatePassedInOrder) {
         driveThrough(gates[i]);
         EXPECT_FALSE(gates[i]->gameObject().activeSelf());
         EXPECT_TRUE(gates[i + 1]->gameObject().activeSelf());
-        EXPECT_FALSE(gm.ended);
+        EXPECT_FALSE(gm.run.ended);
     }
     driveThrough(gates.back());
-    EXPECT_TRUE(gm.ended);
+    EXPECT_TRUE(gm.run.ended);
 }
 
 // A chassis contact with a "Gravel" or untagged surface suspends trick scoring until a contact

@@ -1,5 +1,6 @@
 // The time of day, fog and rain as the first run's stadium shows them.
 #include "common/GameMode.h"
+#include "common/Selection.h"
 #include "engine/components/Environment.h"
 #include "support/GameHarness.h"
 #include "world/StadiumGenerator.h"
@@ -20,7 +21,7 @@ protected:
     const SceneEnvironment& env() { return game.scene().extension<SceneEnvironment>(); }
     int litBorderLamps() {
         int lit = 0;
-        for (const ObjectRef& border : game.gameManager().stadiumGen->borders) lit += border->find("Point Light")->activeSelf();
+        for (const ObjectRef& border : game.gameManager().run.stadium()->borders) lit += border->find("Point Light")->activeSelf();
         return lit;
     }
 
@@ -63,9 +64,10 @@ TEST_F(Weather, RainFollowsItsIntensity) {
 
 TEST_F(Weather, HillRoadsAndCityStreetsTakeABlueMoonAfterSunset) {
     for (const GameMode mode : {Freestyle, HillClimb, City}) {
-        GameManager::gameMode = mode;
+        selection().gameMode = mode;
         for (int time : {1, 2, 3}) {
-            weather().setTimeOfDay(time, false, 0);
+            selection().selectedDayTime = time;
+            game.gameManager().applyWeather();
             const bool blue = time >= 2 && mode != Freestyle;
             EXPECT_EQ(env().sun.colour, blue ? vec3(0, 0, 1) : vec3(weather().sunColors[static_cast<size_t>(time)]))
                 << mode << " " << time;

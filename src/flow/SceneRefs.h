@@ -1,0 +1,50 @@
+#pragma once
+#include "engine/core/GameObject.h"
+
+#include <string>
+#include <vector>
+
+namespace cf {
+
+class CameraManager;
+class HighscoreTable;
+class Image;
+class InputManager;
+class Options;
+class Prefab;
+class SimpleCityGenerator;
+class StadiumGenerator;
+class Text;
+
+// What the scene data hands the game manager: the objects and widgets of the garage, the HUD
+// and the worlds. Any may be missing in a scene that has no use for it.
+struct SceneRefs {
+    // Garage.
+    std::vector<std::string> stadiumNames;
+    std::vector<std::string> stadiumSprites; // picture names, same positions as stadiums
+    std::vector<vec3> garageCameraPositions, garageCameraRotations;
+    ObjectRef mainMenu, truckSelectionMenu, mainCanvas, truckSelectionCanvas, truckSelectionBTNback;
+    ObjectRef garageTurntable; // the garage truck stands on it, so dragging spins both
+    ObjectRef dollarSignTruckSelector, notEnaughMoney, seedInputField;
+    Ref<Text> moneyTXT, stadiumName, truckName, selectTruckBTNtext, dayTimeText;
+    Ref<Image> stadiumImage, _progressBar;
+    // Canvases and cameras.
+    ObjectRef mainCamera, canvas, gameplayCanvas, postGameplayCanvas, preGameplayCanvas, cardboardCam;
+    // The run's HUD.
+    Ref<Text> timerTxt, countdownText, trickText, trickPointsText;
+    Ref<Text> complessiveSmashBoxesTXT, destroiedSmashBoxesTXT;
+    Ref<Image> trickFill;
+    ObjectRef trickDash, smashDash;
+    Ref<InputManager> inputManager;
+    Ref<HighscoreTable> tableScript;
+    Ref<Options> options;
+    // Worlds.
+    std::vector<ObjectRef> stadiums;
+    Ref<StadiumGenerator> stadiumGen; // the procedural stadium
+    ObjectRef hillclimbGen, cityGeneratorObject;
+    Ref<SimpleCityGenerator> cityGenerator;
+    std::vector<ObjectRef> raceModeStuff;
+    const Prefab* smashBoxIntact = nullptr;
+};
+
+} // namespace cf
