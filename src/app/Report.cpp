@@ -47,7 +47,7 @@ ordered_json resultsReport(GameManager* manager) {
                             {"name", childText(*row, "nameText")}});
     return {{"title", textOf(table->title)},
             {"rows", rows},
-            {"playerPosition", table->playerPosition},
+            {"playerPosition", table->results.playerPosition},
             {"cashReward", table->cashReward}};
 }
 

@@ -15,6 +15,16 @@ struct Selection {
     int sceneToBeLoaded = 0;    // build index the loading scene goes on to
 
     void reset() { *this = Selection{}; }
+    // The garage's fresh start: the default mode, a clear day, no career event; the truck and
+    // the stadium stay as chosen.
+    void resetRunChoices() {
+        const Selection defaults;
+        gameMode = defaults.gameMode;
+        selectedDayTime = defaults.selectedDayTime;
+        foggy = defaults.foggy;
+        rainIntensity = defaults.rainIntensity;
+        isInEvent = defaults.isInEvent;
+    }
 };
 
 // The selection of this program run.

@@ -55,12 +55,8 @@ void Garage::enter() {
     initiateActiveTruckForGarage(position);
     enterCameraMode(0);
     c = position;
-    selection().gameMode = 0;
-    if (WeatherManager* w = gm_.weather()) w->setTimeOfDay(0, false, 0);
-    selection().selectedDayTime = 0;
-    selection().foggy = false;
-    selection().rainIntensity = 0;
-    selection().isInEvent = false;
+    selection().resetRunChoices();
+    gm_.applyWeather();
 }
 
 void Garage::showStadiumChoice() const {

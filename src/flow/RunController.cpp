@@ -148,11 +148,11 @@ void RunController::scoreResults() {
     HighscoreTable* table = gm_.refs.tableScript.get();
     if (!table) return;
     const ModeSettings& m = gm_.mode();
-    table->scoreType = m.scoreType;
-    table->orderType = m.orderType;
+    table->results.scoreType = m.scoreType;
+    table->results.orderType = m.orderType;
     if (auto* controller = onTruck<MonsterTruckController>(gm_.activeTruck))
-        table->collectedCredits = controller->collectedCredits;
-    if (StadiumGenerator* gen = stadium()) table->bestTime = gen->bestTime;
+        table->results.collectedCredits = controller->collectedCredits;
+    if (StadiumGenerator* gen = stadium()) table->results.bestTime = gen->bestTime;
     table->createOpponentTimes();
     table->CreateTable();
     if (selection().isInEvent) table->tableCounter = 2;

@@ -14,25 +14,12 @@
 
 #include <cmath>
 #include <cstdio>
-#include <memory>
-#include <utility>
 
 namespace cf {
 namespace {
 
 constexpr vec4 playerRowColor{1, 0.47f, 0.47f, 1};
 constexpr vec4 newRecordColor{1, 0.92156863f, 0.015686275f, 1}; // (255, 235, 4)
-
-// The table's exchange sort: for each slot i, every later entry j with `before(j, i)` swaps
-// into it. Two equal scores never swap with each other, but the sort is not stable: an entry
-// can pass one it tied with while a third moves through. Ranks depend on exactly this order.
-template <class Before, class Swap> void exchangeSort(size_t n, Before before, Swap swap) {
-    for (size_t i = 0; i < n; ++i)
-        for (size_t j = i + 1; j < n; ++j)
-            if (before(j, i)) swap(i, j);
-}
-
-bool sortsBefore(float a, float b, bool ascending) { return ascending ? a < b : a > b; }
 
 // Rect offsets as layout editors know them: offsetMin is the bottom-left corner from the
 // bottom-left anchor, offsetMax the top-right corner from the top-right anchor.
@@ -51,22 +38,6 @@ void setRowText(const GameObject& row, const char* child, const std::string& tex
     if (!t) return;
     t->setText(text);
     if (color) t->color = *color;
-}
-
-// Cash by rank outside events; race pays a tenth of the other modes.
-float rankReward(int position, bool race) {
-    constexpr float raceTop[] = {1000, 500, 100}, otherTop[] = {10000, 5000, 1000};
-    if (position >= 1 && position <= 3) return (race ? raceTop : otherTop)[position - 1];
-    return race ? 50 : 500;
-}
-
-float eventPrize(int position, float price) {
-    switch (position) {
-    case 1: return price;
-    case 2: return price * 0.5f;
-    case 3: return price / 6;
-    default: return price / 10;
-    }
 }
 
 const EventPreset* selectedPreset(const EventManager& events) {
@@ -105,9 +76,9 @@ void HighscoreTable::configure(const Fields& f) {
     rewardText = f.object("rewardText");
     title = f.component<Text>("title");
     recordText = f.component<Text>("recordText");
-    scoreType = f.getInt("scoreType", scoreType);
-    orderType = f.getInt("orderType", orderType);
-    bestTime = f.getFloat("bestTime", bestTime);
+    results.scoreType = f.getInt("scoreType", results.scoreType);
+    results.orderType = f.getInt("orderType", results.orderType);
+    results.bestTime = f.getFloat("bestTime", results.bestTime);
 }
 
 void HighscoreTable::publishOperations(OperationTable& ops) {
@@ -130,22 +101,8 @@ RunContract* HighscoreTable::run() const {
 void HighscoreTable::createOpponentTimes() {
     RunContract* r = run();
     if (!r) return;
-    const OpponentScores kind = r->mode().opponentScores;
-    if (kind == OpponentScores::None) return;
-    Random& random = engine().random();
-    const std::vector<TruckListing> trucks = r->truckListings();
-    // A truck's place in the catalogue spreads the race times.
-    for (size_t i = 0; i < trucks.size(); ++i) {
-        const TruckListing& truck = trucks[i];
-        if (truck.id == selection().selectedTruckIndex) continue;
-        float score = 0;
-        if (kind == OpponentScores::TrickPoints) score = static_cast<float>(random.randomInt(500, 1200));
-        else if (kind == OpponentScores::RaceTimes) score = random.randomFloat(bestTime, bestTime + static_cast<float>(i) + 1);
-        else score = static_cast<float>(random.randomInt(0, r->smashBlocksInRun()));
-        opponentScores.push_back(score);
-        opponentNames.push_back(truck.name);
-        opponentIDs.push_back(truck.id);
-    }
+    results.drawOpponents(r->truckListings(), selection().selectedTruckIndex, r->mode().opponentScores,
+                          r->smashBlocksInRun(), engine().random());
 }
 
 void HighscoreTable::CreateTable() {
@@ -156,46 +113,35 @@ void HighscoreTable::CreateTable() {
         }
     if (GameObject* t = entryTemplate.get()) t->setActive(false);
 
-    highscoreEntryList.clear();
-    const auto& scores = shouldBePointsTable ? overallScores : opponentScores;
-    const auto& names = shouldBePointsTable ? overallNames : opponentNames;
-    for (size_t i = 0; i < scores.size(); ++i) highscoreEntryList.push_back({scores[i], i < names.size() ? names[i] : ""});
-    if (!shouldBePointsTable) addPlayerEntry();
-
-    const bool ascending = orderType == 0;
-    exchangeSort(
-        highscoreEntryList.size(),
-        [&](size_t j, size_t i) { return sortsBefore(highscoreEntryList[j].score, highscoreEntryList[i].score, ascending); },
-        [&](size_t i, size_t j) { std::swap(highscoreEntryList[i], highscoreEntryList[j]); });
+    const std::optional<HighscoreEntry> player = results.shouldBePointsTable ? std::nullopt : playerEntry();
+    results.rank(player ? &*player : nullptr, playerTruckName());
 
     highscoreEntryTransformList.clear();
     GameObject* container = entryContainer.get();
     if (!container) {
-        if (!highscoreEntryList.empty()) Log::error("results: no entryContainer set; the table has no rows");
+        if (!results.highscoreEntryList.empty()) Log::error("results: no entryContainer set; the table has no rows");
         return;
     }
-    for (const HighscoreEntry& entry : highscoreEntryList)
+    for (const HighscoreEntry& entry : results.highscoreEntryList)
         CreateHighscoreEntryTransform(entry, container->transform(), highscoreEntryTransformList);
 }
 
-// The player's result joins the run table; hill climb shows a distance and its record
-// instead, and demolition derby and city show no player row.
-void HighscoreTable::addPlayerEntry() {
+std::optional<HighscoreEntry> HighscoreTable::playerEntry() {
     RunContract* r = run();
-    if (!r) return;
+    if (!r) return std::nullopt;
     const ResultScore kind = r->mode().playerScore;
-    if (kind == ResultScore::None) return;
-    playerScore = r->playerResult(kind);
+    if (kind == ResultScore::None) return std::nullopt;
+    results.playerScore = r->playerResult(kind);
     if (kind == ResultScore::Distance) {
         // The raw z: the live label during the run shows z - 10.
         if (Text* meters = hcMeters.get()) {
-            meters->setText(wholeNumberText(playerScore) + "m");
+            meters->setText(wholeNumberText(results.playerScore) + "m");
             meters->gameObject().setActive(true);
         }
         checkForRecord();
-        return;
+        return std::nullopt;
     }
-    highscoreEntryList.push_back({playerScore, playerTruckName()});
+    return HighscoreEntry{results.playerScore, playerTruckName()};
 }
 
 void HighscoreTable::CreateHighscoreEntryTransform(const HighscoreEntry& highscoreEntry, Transform& container,
@@ -219,9 +165,8 @@ void HighscoreTable::CreateHighscoreEntryTransform(const HighscoreEntry& highsco
     const vec4* color = isPlayer ? &playerRowColor : nullptr;
     setRowText(row, "posText", std::to_string(k + 1), color);
     setRowText(row, "scoreText",
-               scoreType == 1 ? wholeNumberText(highscoreEntry.score) : raceTimeText(highscoreEntry.score), color);
+               results.scoreType == 1 ? wholeNumberText(highscoreEntry.score) : raceTimeText(highscoreEntry.score), color);
     setRowText(row, "nameText", highscoreEntry.name, color);
-    if (isPlayer) playerPosition = k + 1;
     transformList.emplace_back(&row);
 }
 
@@ -230,8 +175,8 @@ void HighscoreTable::checkForRecord() {
     if (label) label->gameObject().setActive(true);
     PreferenceStore& prefs = engine().prefs();
     const float record = prefs.getFloat(keys::hillClimbRecord);
-    if (playerScore > record) {
-        prefs.setFloat(keys::hillClimbRecord, playerScore);
+    if (results.playerScore > record) {
+        prefs.setFloat(keys::hillClimbRecord, results.playerScore);
         if (label) {
             label->setText("NEW RECORD!!!");
             label->color = newRecordColor;
@@ -245,24 +190,18 @@ void HighscoreTable::rewardPlayer() {
     GameObject* rewardObject = rewardText.get();
     if (rewardObject) rewardObject->setActive(true);
     cashReward = 0;
-    const int p = playerPosition;
     RunContract* r = run();
     const Reward kind = r ? r->mode().reward : Reward::Rank;
-    float amount = 0;
+    const EventPreset* preset = nullptr;
     int unlocks = -1;
-    if (!selection().isInEvent) {
-        amount = rankReward(p, kind == Reward::RaceRank);
-    } else if (EventManager* e = eventManager()) {
-        if (const EventPreset* preset = selectedPreset(*e)) {
-            amount = eventPrize(p, preset->price);
-            if (p == 1 && isLastEventRun()) unlocks = preset->unlocksEventAtIndex;
-        }
-    } else {
-        Log::error("results: no EventManager beside the game manager; no prize");
+    if (selection().isInEvent) {
+        if (EventManager* e = events.get()) preset = selectedPreset(*e);
+        else Log::error("results: no EventManager beside the game manager; no prize");
+        if (preset && results.playerPosition == 1 && isLastEventRun()) unlocks = preset->unlocksEventAtIndex;
     }
-    if (kind == Reward::CollectedCredits) amount = collectedCredits;
-    // Halves to the even neighbour: the default floating-point rounding, which nothing changes.
-    cashReward = std::nearbyint(amount);
+    // An event without its preset pays nothing but what was picked up.
+    const bool noPrize = selection().isInEvent && !preset && kind != Reward::CollectedCredits;
+    cashReward = noPrize ? 0 : results.cashReward(kind, preset);
 
     if (!r) Log::error("results: the reward of " + wholeNumberText(cashReward) + " is not paid");
     else r->payReward(cashReward, unlocks);
@@ -275,64 +214,28 @@ void HighscoreTable::rewardPlayer() {
 void HighscoreTable::nexTable() {
     const int c = tableCounter--;
     if (c == 2) {
-        shouldBePointsTable = true;
+        results.shouldBePointsTable = true;
         createPoints();
         setTitle("ROUND RESULTS");
     } else if (c == 1) {
         if (GameObject* restart = restartBTN.get()) restart->setActive(false);
-        if (EventManager* events = eventManager()) events->canTQuitAndReset = true;
-        shouldBePointsTable = true;
+        if (EventManager* e = events.get()) e->canTQuitAndReset = true;
+        results.shouldBePointsTable = true;
         addNewPoints();
         // Before the overall table is built: the prize goes by the rank of the round table.
         if (isLastEventRun()) rewardPlayer();
         setTitle("OVERALL RESULTS");
     }
-    scoreType = 1;
-    orderType = 1;
+    results.scoreType = 1;
+    results.orderType = 1;
     CreateTable();
 }
 
-void HighscoreTable::createPoints() {
-    opponentScores.push_back(playerScore);
-    opponentNames.push_back(playerTruckName());
-    opponentIDs.push_back(selection().selectedTruckIndex);
-    const size_t n = opponentScores.size();
-    if (opponentNames.size() != n || opponentIDs.size() != n) {
-        Log::error("results: opponent scores, names and ids differ in length; the points table evens them out");
-        opponentNames.resize(n);
-        opponentIDs.resize(n, -1);
-    }
-    // Worst first, by the run's own order.
-    const bool ascending = orderType == 1;
-    exchangeSort(
-        n, [&](size_t j, size_t i) { return sortsBefore(opponentScores[j], opponentScores[i], ascending); },
-        [&](size_t i, size_t j) {
-            std::swap(opponentScores[i], opponentScores[j]);
-            std::swap(opponentNames[i], opponentNames[j]);
-            std::swap(opponentIDs[i], opponentIDs[j]);
-        });
-    for (size_t i = 0; i < n; ++i) opponentScores[i] = 5.0f * static_cast<float>(i + 1);
-    overallScores = opponentScores;
-    overallNames = opponentNames;
-    overallIDs = opponentIDs;
-}
+void HighscoreTable::createPoints() { results.createPoints(playerTruckName(), selection().selectedTruckIndex); }
 
 void HighscoreTable::addNewPoints() {
-    PreferenceStore& prefs = engine().prefs();
     const RunContract* r = run();
-    const std::vector<TruckListing> trucks = r ? r->truckListings() : std::vector<TruckListing>{};
-    for (size_t i = 0; i < overallIDs.size() && i < overallScores.size(); ++i) {
-        const int id = overallIDs[i];
-        const std::string key = keys::eventPointsForTruck(id);
-        const float total = prefs.getFloat(key) + overallScores[i];
-        prefs.setFloat(key, total);
-        overallScores[i] = total;
-        for (const TruckListing& t : trucks)
-            if (t.id == id && i < overallNames.size()) {
-                overallNames[i] = t.name;
-                break;
-            }
-    }
+    results.addNewPoints(engine().prefs(), r ? r->truckListings() : std::vector<TruckListing>{});
 }
 
 // Paying the reward a second time needs the rewarded-advertisement service, which this build
@@ -348,8 +251,8 @@ std::string HighscoreTable::playerTruckName() const {
 }
 
 bool HighscoreTable::isLastEventRun() const {
-    const EventManager* events = eventManager();
-    return events && events->nextIndex == static_cast<int>(events->eventStadiums.size());
+    const EventManager* e = events.get();
+    return e && e->nextIndex == static_cast<int>(e->eventStadiums.size());
 }
 
 void HighscoreTable::setTitle(const std::string& text) const {

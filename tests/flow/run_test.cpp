@@ -111,10 +111,10 @@ TEST_F(FreestyleRun, TheEndPaysTheRankOnceIntoBothWallets) {
     const float before = display(), beforeSaved = authoritative();
     gm().run.startEndRoutine();
     HighscoreTable& table = *gm().refs.tableScript.get();
-    ASSERT_EQ(table.highscoreEntryList.size(), gm().catalogue.trucks.size());
-    for (size_t i = 1; i < table.highscoreEntryList.size(); ++i)
-        EXPECT_GE(table.highscoreEntryList[i - 1].score, table.highscoreEntryList[i].score);
-    EXPECT_GT(table.playerPosition, 0);
+    ASSERT_EQ(table.results.highscoreEntryList.size(), gm().catalogue.trucks.size());
+    for (size_t i = 1; i < table.results.highscoreEntryList.size(); ++i)
+        EXPECT_GE(table.results.highscoreEntryList[i - 1].score, table.results.highscoreEntryList[i].score);
+    EXPECT_GT(table.results.playerPosition, 0);
     EXPECT_GT(table.cashReward, 0);
     EXPECT_EQ(display(), before + table.cashReward);
     EXPECT_EQ(authoritative(), beforeSaved + table.cashReward);

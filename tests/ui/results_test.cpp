@@ -46,16 +46,16 @@ protected:
     // An opponent from the catalogue position `c`.
     void addOpponent(int c, float score) {
         const Prefab& truck = *gm().catalogue.trucks[static_cast<size_t>(c)];
-        table->opponentScores.push_back(score);
-        table->opponentNames.push_back(truck.name());
-        table->opponentIDs.push_back(truck.asset().getComponent<TruckManager>()->id);
+        table->results.opponentScores.push_back(score);
+        table->results.opponentNames.push_back(truck.name());
+        table->results.opponentIDs.push_back(truck.asset().getComponent<TruckManager>()->id);
     }
     void setTricks(int points) { gm().activeTruck->getComponent<TrickDetector>()->trickPoints = points; }
     // What the end of a run sets up for its mode.
     void setMode(int mode, int scoreType, int orderType) {
         selection().gameMode = mode;
-        table->scoreType = scoreType;
-        table->orderType = orderType;
+        table->results.scoreType = scoreType;
+        table->results.orderType = orderType;
     }
     void endRun(int mode, int scoreType, int orderType) {
         setMode(mode, scoreType, orderType);
@@ -113,9 +113,9 @@ TEST_F(Results, TheExchangeSortRanksTiesItsOwnWay) {
         {0, {1, 2, 3}, {"Mud Puppy", "Rattle Can", "Gravel Goblin"}},
     };
     for (const Case& c : cases) {
-        table->opponentScores.clear();
-        table->opponentNames.clear();
-        table->opponentIDs.clear();
+        table->results.opponentScores.clear();
+        table->results.opponentNames.clear();
+        table->results.opponentIDs.clear();
         for (int i = 0; i < 3; ++i) addOpponent(i, c.scores[static_cast<size_t>(i)]);
         endRun(DemolitionDerby, 1, c.orderType);
         EXPECT_EQ(names(), c.expected) << "orderType " << c.orderType;
@@ -133,7 +133,7 @@ TEST_F(Results, FreestyleTieRanksTheOpponentAboveThePlayerUntilTheRoundTable) {
     setMode(Freestyle, 1, 1);
     table->CreateTable();
     EXPECT_EQ(names(), (std::vector<std::string>{"Mud Puppy", "Rattle Can", player, "Gravel Goblin"}));
-    EXPECT_EQ(table->playerPosition, 3);
+    EXPECT_EQ(table->results.playerPosition, 3);
     EXPECT_EQ(rows()[2].color, playerColor);
     EXPECT_EQ(rows()[1].color, vec4(1));
 
@@ -151,7 +151,7 @@ TEST_F(Results, FreestyleTieRanksTheOpponentAboveThePlayerUntilTheRoundTable) {
     // Worst first gave Gravel Goblin 5, Rattle Can 10, the player 15 and Mud Puppy 20.
     EXPECT_EQ(names(), (std::vector<std::string>{"Mud Puppy", player, "Rattle Can", "Gravel Goblin"}));
     EXPECT_EQ(rows()[1].score, "15");
-    EXPECT_EQ(table->playerPosition, 2);
+    EXPECT_EQ(table->results.playerPosition, 2);
     EXPECT_EQ(display(), Wallet::startingMoney) << "no prize before the overall table";
     EXPECT_TRUE(shown("Canvas/Results/restartBtn"));
 
@@ -199,7 +199,7 @@ TEST_F(Results, RewardsGoByRankAndMode) {
         selection().gameMode = c.mode;
         selection().isInEvent = c.inEvent;
         events.nextIndex = c.lastRun ? 2 : 1;
-        table->playerPosition = c.position;
+        table->results.playerPosition = c.position;
         const float before = display(), beforeAuthoritative = authoritative();
         table->rewardPlayer();
         EXPECT_EQ(table->cashReward, c.reward);
@@ -214,15 +214,15 @@ TEST_F(Results, RewardsGoByRankAndMode) {
 }
 
 TEST_F(Results, RaceWithThePlayerFastestPaysTheTopRaceRewardAndShowsTimes) {
-    table->bestTime = 20;
+    table->results.bestTime = 20;
     gm().run.timerTime = 15.5f;
     endRun(Race, 0, 0);
     // Each opponent's time lies in [bestTime, bestTime + its catalogue position + 1].
-    ASSERT_EQ(table->opponentScores.size(), 12u);
-    for (size_t k = 0; k < table->opponentScores.size(); ++k) {
-        const int c = gm().catalogue.positionOf(table->opponentIDs[k]);
-        EXPECT_GE(table->opponentScores[k], 20.0f);
-        EXPECT_LE(table->opponentScores[k], 21.0f + static_cast<float>(c));
+    ASSERT_EQ(table->results.opponentScores.size(), 12u);
+    for (size_t k = 0; k < table->results.opponentScores.size(); ++k) {
+        const int c = gm().catalogue.positionOf(table->results.opponentIDs[k]);
+        EXPECT_GE(table->results.opponentScores[k], 20.0f);
+        EXPECT_LE(table->results.opponentScores[k], 21.0f + static_cast<float>(c));
     }
     table->rewardPlayer();
 
@@ -230,7 +230,7 @@ TEST_F(Results, RaceWithThePlayerFastestPaysTheTopRaceRewardAndShowsTimes) {
     ASSERT_EQ(shownRows.size(), 13u);
     EXPECT_EQ(shownRows[0].name, player);
     EXPECT_EQ(shownRows[0].score, "00:15:50");
-    EXPECT_EQ(table->playerPosition, 1);
+    EXPECT_EQ(table->results.playerPosition, 1);
     const std::regex time(R"(\d\d:\d\d:\d\d)");
     for (size_t k = 0; k < shownRows.size(); ++k) {
         EXPECT_TRUE(std::regex_match(shownRows[k].score, time)) << shownRows[k].score;
@@ -246,7 +246,7 @@ TEST_F(Results, RaceWithThePlayerFastestPaysTheTopRaceRewardAndShowsTimes) {
 
 TEST_F(Results, HillClimbKeepsTheDistanceRecordAndPaysTheRoadMoney) {
     gm().activeTruck->transform().setPosition(vec3(0, 2, 250.4f));
-    table->collectedCredits = 300;
+    table->results.collectedCredits = 300;
     endRun(HillClimb, 0, 1);
     table->rewardPlayer();
     EXPECT_TRUE(rows().empty());
@@ -272,7 +272,7 @@ TEST_F(Results, RoadMoneyRoundsHalvesToEven) {
     const std::pair<float, float> cases[] = {{2.5f, 2}, {3.5f, 4}, {0.5f, 0}, {1.5f, 2}, {100.49f, 100}, {100.51f, 101}};
     for (auto [credits, reward] : cases) {
         const float before = display(), beforeAuthoritative = authoritative();
-        table->collectedCredits = credits;
+        table->results.collectedCredits = credits;
         table->rewardPlayer();
         EXPECT_EQ(table->cashReward, reward) << credits;
         EXPECT_EQ(display() - before, reward) << credits;
@@ -283,9 +283,9 @@ TEST_F(Results, RoadMoneyRoundsHalvesToEven) {
 TEST_F(Results, DemolitionDerbyShowsAnEmptyTableAndPaysTheLowestBracket) {
     endRun(DemolitionDerby, 1, 1);
     table->rewardPlayer();
-    EXPECT_TRUE(table->opponentScores.empty());
+    EXPECT_TRUE(table->results.opponentScores.empty());
     EXPECT_TRUE(rows().empty());
-    EXPECT_EQ(table->playerPosition, 0);
+    EXPECT_EQ(table->results.playerPosition, 0);
     EXPECT_EQ(table->cashReward, 500);
     EXPECT_EQ(display(), Wallet::startingMoney + 500);
     EXPECT_EQ(authoritative(), Wallet::startingMoney + 500);
@@ -303,8 +303,8 @@ TEST_F(Results, RowsSit125ApartAndTheSixthAndLaterLengthenTheContent) {
     // Row k > 4 puts the content's bottom 132 * k - 528 below the viewport's; the top stays.
     const std::pair<int, float> lengths[] = {{6, 132}, {8, 396}};
     for (auto [count, lower] : lengths) {
-        while (static_cast<int>(table->opponentScores.size()) < count)
-            addOpponent(static_cast<int>(table->opponentScores.size()), 0);
+        while (static_cast<int>(table->results.opponentScores.size()) < count)
+            addOpponent(static_cast<int>(table->results.opponentScores.size()), 0);
         table->CreateTable();
         const UiRect after = content.rectIn(viewport);
         EXPECT_EQ(after.min, before.min) << count << " rows";
