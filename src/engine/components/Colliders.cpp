@@ -79,6 +79,13 @@ void ColliderComponent::onDestroy() {
     collider_.reset();
 }
 
+void ColliderComponent::rebuild() {
+    if (!collider_) return;
+    onDestroy();
+    awake();
+    if (collider_ && !isActiveAndEnabled()) collider_->setEnabled(false);
+}
+
 void BoxColliderComponent::configure(const Fields& f) {
     ColliderComponent::configure(f);
     size = f.getVec3("size", size);

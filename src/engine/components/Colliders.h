@@ -25,6 +25,10 @@ public:
     void onDisable() override;
     void onDestroy() override;
 
+    // Makes the shape again at the object's present scale (a prop scaled after it woke).
+    // Nothing to do before awake: the shape is made at the scale it then has.
+    void rebuild();
+
     Collider* collider() { return collider_.get(); }
     Rigidbody* attachedRigidbody() const { return rigidbody_; }
     static ColliderComponent* of(const Collider* collider);

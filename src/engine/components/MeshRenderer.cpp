@@ -14,7 +14,9 @@ void Material::setColor(const std::string& property, const vec4& value) {
     else Log::warning("material: no colour property " + property);
 }
 
-MeshData buildMesh(const MeshShape& s) {
+namespace {
+
+MeshData buildPrimitive(const MeshShape& s) {
     if (s.primitive == "cylinder") return makeCylinder(s.size.x * 0.5f, s.size.y, s.segments);
     if (s.primitive == "rimX") return makeCylinder(s.size.x * 0.5f, s.size.y, s.segments, Axis::X);
     if (s.primitive == "sphere") return makeSphere(s.size.x * 0.5f, s.segments / 2 + 2, s.segments);
@@ -33,11 +35,29 @@ MeshData buildMesh(const MeshShape& s) {
     return makeBox(s.size);
 }
 
+} // namespace
+
+MeshData buildMesh(const MeshShape& s) {
+    MeshData mesh = buildPrimitive(s);
+    addUvVariants(mesh, s.uvSets - 1);
+    return mesh;
+}
+
+void MeshRenderer::setMesh(MeshData mesh) {
+    static std::uint64_t nextStamp = 0;
+    ownMesh_ = std::make_shared<const MeshData>(std::move(mesh));
+    ownMeshStamp_ = ++nextStamp;
+}
+
+MeshData MeshRenderer::currentMesh() const { return ownMesh_ ? *ownMesh_ : buildMesh(shape); }
+
 void MeshRenderer::configure(const Fields& f) {
     const Fields mesh = f.sub("mesh");
     shape.primitive = mesh.getString("primitive", shape.primitive);
     shape.size = mesh.getVec3("size", shape.size);
     shape.segments = mesh.getInt("segments", shape.segments);
+    shape.uvSets = mesh.getInt("uvSets", shape.uvSets);
+    if (shape.uvSets < 1 || shape.uvSets > static_cast<int>(kMaxUvSets)) f.fail("mesh", "'uvSets' must be 1 to 4");
     castShadows = f.getBool("castShadows", castShadows);
     for (const Fields& m : f.subs("materials")) {
         Material material;

@@ -2,6 +2,8 @@
 #include "engine/core/Component.h"
 #include "engine/render/MeshData.h"
 
+#include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -26,6 +28,8 @@ struct MeshShape {
     std::string primitive = "box"; // box, cylinder, sphere, wedge, tyre, plane
     vec3 size{1};                   // metres: box extents; cylinder/tyre diameter, width, diameter
     int segments = 24;
+    // Texture-coordinate sets beyond the first (1..3) that alternate looks can switch to.
+    int uvSets = 1;
 };
 
 // The triangles of a shape, for drawing and for mesh colliders alike.
@@ -38,6 +42,20 @@ public:
     bool castShadows = true;
 
     void configure(const Fields& f) override;
+
+    // A mesh made by game code (a floor, an object's own copy with other uvs), drawn in place
+    // of `shape`. Null until set.
+    void setMesh(MeshData mesh);
+    const MeshData* ownMesh() const { return ownMesh_.get(); }
+    // Changes with every setMesh, across all renderers, so a cache keyed by it never confuses
+    // one renderer's mesh with another's.
+    std::uint64_t ownMeshStamp() const { return ownMeshStamp_; }
+    // The triangles drawn: the own mesh, else the shape's.
+    MeshData currentMesh() const;
+
+private:
+    std::shared_ptr<const MeshData> ownMesh_;
+    std::uint64_t ownMeshStamp_ = 0;
 };
 
 } // namespace cf

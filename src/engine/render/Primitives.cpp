@@ -209,6 +209,20 @@ MeshData makePlane(const glm::vec2& sizeM, int subdivisions) {
     return finish(std::move(mesh));
 }
 
+void addUvVariants(MeshData& mesh, int extraSets) {
+    const int sets = std::min(extraSets, static_cast<int>(kMaxUvSets) - 1);
+    for (int k = 1; k <= sets; ++k) {
+        auto& uv = mesh.uvs[static_cast<std::size_t>(k)];
+        uv.clear();
+        const glm::vec2 shift(0.37f * static_cast<float>(k), 0.61f * static_cast<float>(k));
+        for (const glm::vec2& p : mesh.uvs[0]) {
+            glm::vec2 q = p;
+            for (int turn = 0; turn < k; ++turn) q = glm::vec2(-q.y, q.x);
+            uv.push_back(q + shift);
+        }
+    }
+}
+
 MeshData makeTyre(const TyreShape& shape) {
     const int segments = std::max(shape.segments, 8);
     const int lugs = std::max(shape.lugCount, 1);

@@ -24,6 +24,11 @@ MeshData makeRollBar(const glm::vec3& sizeM);
 // A flat grid in the xz-plane facing +y.
 MeshData makePlane(const glm::vec2& sizeM, int subdivisions = 1);
 
+// Fills uv sets 1..`extraSets` (at most 3) from set 0, each a quarter turn further and shifted,
+// so that a texture shows another part of itself in another direction: alternate looks of one
+// mesh.
+void addUvVariants(MeshData& mesh, int extraSets);
+
 struct TyreShape {
     float radiusM = 0.8f;      // to the top of the lugs
     float widthM = 0.6f;

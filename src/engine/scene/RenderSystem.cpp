@@ -31,6 +31,15 @@ MeshId RenderSystem::meshFor(const MeshShape& shape) {
     return it->second;
 }
 
+MeshId RenderSystem::ownMeshFor(const MeshRenderer& r) {
+    OwnMesh& own = ownMeshes_[&r];
+    if (own.stamp != r.ownMeshStamp()) {
+        if (!own.id.isValid() || !renderer_.updateMesh(own.id, *r.ownMesh())) own.id = renderer_.createMesh(*r.ownMesh());
+        own.stamp = r.ownMeshStamp();
+    }
+    return own.id;
+}
+
 TextureId RenderSystem::textureFor(const std::string& name) {
     if (name.empty()) return {};
     auto it = textures_.find(name);
@@ -70,6 +79,8 @@ void RenderSystem::forgetScene() {
     for (auto& [r, ids] : materials_)
         for (MaterialId id : ids) renderer_.destroyMaterial(id);
     materials_.clear();
+    for (auto& [r, own] : ownMeshes_) renderer_.destroyMesh(own.id);
+    ownMeshes_.clear();
 }
 
 void RenderSystem::render(Scene& scene, int widthPx, int heightPx, float dt) {
@@ -95,7 +106,7 @@ void RenderSystem::render(Scene& scene, int widthPx, int heightPx, float dt) {
         }
     }
     scene.forEach<MeshRenderer>([&](MeshRenderer& r) {
-        const MeshId mesh = meshFor(r.shape);
+        const MeshId mesh = r.ownMesh() ? ownMeshFor(r) : meshFor(r.shape);
         const auto& ids = materialsFor(r);
         const glm::mat4 model = r.transform().localToWorld();
         frame_.items.push_back({mesh, ids.front(), model, r.castShadows});

@@ -4,6 +4,7 @@
 #include "engine/render/RenderScene.h"
 #include "engine/scene/EngineSystem.h"
 
+#include <cstdint>
 #include <map>
 #include <string>
 #include <unordered_map>
@@ -31,6 +32,8 @@ public:
 
 private:
     MeshId meshFor(const MeshShape& shape);
+    // A renderer's own mesh, uploaded again whenever it was replaced.
+    MeshId ownMeshFor(const MeshRenderer& renderer);
     TextureId textureFor(const std::string& name);
     std::vector<MaterialId>& materialsFor(const MeshRenderer& renderer);
 
@@ -39,6 +42,11 @@ private:
     std::map<std::string, MeshId> meshes_;
     std::map<std::string, TextureId> textures_;
     std::unordered_map<const MeshRenderer*, std::vector<MaterialId>> materials_;
+    struct OwnMesh {
+        MeshId id;
+        std::uint64_t stamp = 0;
+    };
+    std::unordered_map<const MeshRenderer*, OwnMesh> ownMeshes_;
     ParticleSystem rain_{rainPreset()};
 };
 
