@@ -28,12 +28,14 @@ ordered_json runReport(GameManager* manager) {
     if (!manager || !manager->refs.timerTxt) return nullptr;
     GameObject* truck = manager->activeTruck.get();
     const auto* tricks = truck ? truck->getComponent<TrickDetector>() : nullptr;
+    const auto* controller = truck ? truck->getComponent<MonsterTruckController>() : nullptr;
     return {{"start", manager->run.started},
             {"ended", manager->run.ended},
             {"timerTime", manager->run.timerTime},
             {"timerText", textOf(manager->refs.timerTxt)},
             {"countdownText", textOf(manager->refs.countdownText)},
-            {"trickPoints", tricks ? tricks->trickPoints : 0}};
+            {"trickPoints", tricks ? tricks->trickPoints : 0},
+            {"creditsCollected", controller ? controller->collectedCredits : 0}};
 }
 
 ordered_json resultsReport(GameManager* manager) {
@@ -59,7 +61,11 @@ ordered_json truckReport(GameManager* manager) {
     return {{"position", {p.x, p.y, p.z}},
             {"speed", controller->speed},
             {"damage", controller->damage},
-            {"fuelAmount", controller->fuelAmount}};
+            {"fuelAmount", controller->fuelAmount},
+            {"wheelsAttached", controller->wheelsAttached()},
+            {"bodyAttached", controller->bodyAttached()},
+            {"stalled", controller->stalled()},
+            {"smoke", controller->smoking()}};
 }
 
 } // namespace

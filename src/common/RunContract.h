@@ -45,6 +45,9 @@ public:
     virtual int smashBlocksInRun() const = 0;
     // The player leaves the run for the garage.
     virtual void leaveRun() = 0;
+    // Trick points for the player's truck outside its own trick scoring (a prop's first
+    // crash), with `label` shown as the trick.
+    virtual void awardTrickPoints(int points, const std::string& label) = 0;
     // Pays a reward into the wallet and, when `unlocksEvent` is not negative, unlocks that
     // career event with it; false when it could not be saved.
     virtual bool payReward(float amount, int unlocksEvent = -1) = 0;

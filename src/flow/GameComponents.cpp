@@ -17,6 +17,7 @@
 #include "ui/InputManager.h"
 #include "ui/Options.h"
 #include "ui/UGUIButton.h"
+#include "world/Deform.h"
 #include "world/RaceTrackGenerator.h"
 #include "world/SimpleCityGenerator.h"
 #include "world/StadiumGenerator.h"
@@ -27,6 +28,7 @@ namespace cf {
 void registerGameComponents(ComponentRegistry& r) {
     r.add<GameManager>("GameManager");
     r.add<WeatherManager>("WeatherManager");
+    r.add<Deform>("Deform");
     r.add<EventManager>("EventManager");
     r.add<Options>("Options");
     r.add<HighscoreTable>("HighscoreTable");

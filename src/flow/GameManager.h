@@ -53,6 +53,7 @@ public:
         run.addSmashedBlockCount(position, eulerDegrees);
     }
     bool payReward(float amount, int unlocksEvent) override;
+    void awardTrickPoints(int points, const std::string& label) override { run.awardTrickPoints(points, label); }
     void leaveRun() override { flow.quitBtn(); }
     std::vector<TruckListing> truckListings() const override;
     float playerResult(ResultScore kind) const override { return run.playerResult(kind); }

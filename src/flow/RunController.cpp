@@ -142,6 +142,13 @@ void RunController::addClockSeconds(float seconds) {
     if (Text* clock = gm_.refs.timerTxt.get()) clock->color = vec4(0, 1, 0, 1);
 }
 
+void RunController::awardTrickPoints(int points, const std::string& label) {
+    auto* tricks = onTruck<TrickDetector>(gm_.activeTruck);
+    if (!tricks) return;
+    tricks->trickPoints += points;
+    if (Text* shown = tricks->trickText.get()) shown->setText(label);
+}
+
 // The results for the mode: the opponents drawn, the table built, and the reward paid
 // outside career events.
 void RunController::scoreResults() {

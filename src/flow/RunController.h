@@ -42,6 +42,7 @@ public:
     void truckReported(const GameObject& truck, TruckEvent event);
     float playerResult(ResultScore kind) const;
     void addClockSeconds(float seconds);
+    void awardTrickPoints(int points, const std::string& label);
     void addSmashBlockCount();
     void addSmashedBlockCount();
     void addSmashedBlockCount(const vec3& position, const vec3& eulerDegrees);
@@ -63,6 +64,7 @@ private:
     void instantiateAI();
     void startStadiumIntro();
     void startCountdown();
+    void armDamage();
     void StopWatchCalcul();
     void flyIntroCamera();
     void scoreResults();

@@ -2,9 +2,11 @@
 // intro or the countdown that releases the truck.
 #include "flow/RunController.h"
 
+#include "common/Keys.h"
 #include "common/ModeSettings.h"
 #include "common/Selection.h"
 #include "engine/components/AudioReverbZone.h"
+#include "engine/components/Joints.h"
 #include "engine/components/PhysicsScene.h"
 #include "engine/components/Rigidbody.h"
 #include "engine/core/Assets.h"
@@ -19,6 +21,7 @@
 #include "truck/PlayerDriver.h"
 #include "truck/TrickDetector.h"
 #include "truck/TruckManager.h"
+#include "truck/Wheel.h"
 #include "ui/ActionReplay.h"
 #include "ui/CameraManager.h"
 #include "ui/InputManager.h"
@@ -203,10 +206,7 @@ void RunController::initializeGameMode(const ModeSettings& m) {
     if (controller) {
         controller->considerFuel = m.considerFuel;
         controller->pitchTorque = m.pitchTorque;
-        if (m.damage) {
-            controller->shouldDamage = true;
-            controller->damageMultiplier = m.damageMultiplier;
-        }
+        if (m.damage) controller->damageMultiplier = m.damageMultiplier;
         if (StadiumGenerator* gen = stadium(); m.raceTrack && gen && gen->trackGen)
             controller->checkPoints = gen->trackGen->checkPoints;
     }
@@ -233,6 +233,17 @@ void RunController::initializeGameMode(const ModeSettings& m) {
         setText(r.trickText, "");
         setText(r.trickPointsText, "100%");
     }
+}
+
+// Damage follows the settings' switch, and is always on where the mode wants it. It counts
+// from "GO!": the drop onto the start line is no crash.
+void RunController::armDamage() {
+    auto* controller = onTruck<MonsterTruckController>(gm_.activeTruck);
+    if (!controller) return;
+    const bool damage = gm_.mode().damage || gm_.engine().prefs().getInt(keys::shouldDamage) == 1;
+    controller->shouldDamage = damage;
+    for (HingeJointComponent* joint : controller->wheelJoints)
+        if (auto* wheel = joint ? joint->gameObject().getComponent<Wheel>() : nullptr) wheel->shouldDamage = damage;
 }
 
 // The opponent's truck and its driver come with the opponent; the run goes on without one.
@@ -295,6 +306,7 @@ Routine RunController::Countdown() {
     started = true;
     countdownFinished = true;
     if (auto* driver = onTruck<PlayerDriver>(gm_.activeTruck)) driver->controllable = true;
+    armDamage();
     co_await wait(1);
     if (Text* t = r.countdownText.get()) t->gameObject().setActive(false);
 }

@@ -7,9 +7,15 @@
 #include "engine/core/Fields.h"
 #include "engine/core/Log.h"
 #include "engine/core/Scene.h"
+#include "engine/core/Time.h"
+#include "engine/scene/Engine.h"
+#include "truck/LooseParts.h"
 #include "truck/PlayerDriver.h"
 #include "truck/TrickDetector.h"
+#include "truck/TruckManager.h"
+#include "truck/Wheel.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace cf {
@@ -81,6 +87,8 @@ void MonsterTruckController::publishOperations(OperationTable& ops) {
     ops.addBool("turnLeft", toPlayer(&PlayerDriver::turnLeft));
     ops.addBool("TurnOnOff", [this](bool s) { TurnOnOff(s); });
     ops.add("reset", [this] { reset(); });
+    ops.add("Explode", [this] { Explode(); });
+    ops.add("detachBody", [this] { detachBody(); });
     ops.add("grounded", [this] { grounded(); });
 }
 
@@ -212,8 +220,82 @@ void MonsterTruckController::soundManager() {
 // Chassis contacts (the wheels are bodies of their own). While the chassis touches something
 // it tips about the lower centre-of-mass marker, which keeps a truck that lands on its side
 // from rolling on for ever.
-void MonsterTruckController::onCollisionEnter(const Collision&) {
+void MonsterTruckController::onCollisionEnter(const Collision& c) {
     if (rb && centerOfMass) rb->body().setCenterOfMass(centerOfMass->localPosition);
+    takeHit(c);
+    const float pitch = pitchAngle();
+    Log::info("pitch " + std::to_string(pitch));
+    // Nose more than 80 degrees above or below the horizon: tipped over.
+    if (pitch > 80 && pitch < 280) report(TruckEvent::TippedOver);
+}
+
+// Damage by the contact's force; heavy damage smokes, may stall the engine and, near the end,
+// blows the truck apart; above half damage any contact may throw the body off. The chances
+// are drawn on every contact, also with damage off once damage is high.
+void MonsterTruckController::takeHit(const Collision& c) {
+    Random& random = engine().random();
+    float d = damage;
+    if (shouldDamage) {
+        const vec3 force = c.impulse / Time::fixedDeltaTime;
+        d += random.randomFloat(1, 1.1f) * damageMultiplier * std::abs(force.x + force.y + force.z) / 300000;
+    }
+    if (d < 0) {
+        damage = 0;
+        return;
+    }
+    damage = std::min(d, 1.0f);
+    if (d > 0.8f) {
+        if (GameObject* smoke = damageSmoke.get()) smoke->setActive(true);
+        if (random.randomInt(0, 10) == 9) {
+            TurnOnOff(false);
+            stalledByDamage = true;
+        }
+        if (damage > 0.99f) Explode();
+    }
+    if (damage > 0.5f && random.randomInt(0, 10) == 9) detachBody();
+}
+
+float MonsterTruckController::pitchAngle() const {
+    const float below = glm::degrees(std::asin(std::clamp(-transform().forward().y, -1.0f, 1.0f)));
+    return below < 0 ? below + 360 : below;
+}
+
+Wheel* MonsterTruckController::wheelOn(size_t joint) const {
+    return joint < wheelJoints.size() && wheelJoints[joint] ? wheelJoints[joint]->gameObject().getComponent<Wheel>() : nullptr;
+}
+
+void MonsterTruckController::detachBody() {
+    const auto* identity = gameObject().getComponent<TruckManager>();
+    GameObject* body = identity ? identity->body.get() : nullptr;
+    if (!body || !body->activeSelf()) return;
+    GameObject& loose = breakLoose(scene(), *body, 10);
+    body->setActive(false);
+    // A shove up, as a force over one physics step.
+    if (auto* flying = loose.getComponent<Rigidbody>()) flying->addForce(loose.transform().up() * 400.0f, ForceMode::Force);
+}
+
+void MonsterTruckController::Explode() {
+    detachBody();
+    for (size_t i = 0; i < wheelJoints.size(); ++i)
+        if (Wheel* w = wheelOn(i)) w->detachWheel();
+}
+
+bool MonsterTruckController::bodyAttached() const {
+    const auto* identity = gameObject().getComponent<TruckManager>();
+    const GameObject* body = identity ? identity->body.get() : nullptr;
+    return body && body->activeSelf();
+}
+
+int MonsterTruckController::wheelsAttached() const {
+    int n = 0;
+    for (size_t i = 0; i < wheelJoints.size(); ++i)
+        if (const Wheel* w = wheelOn(i); w && !w->isDetached) ++n;
+    return n;
+}
+
+bool MonsterTruckController::smoking() const {
+    const GameObject* smoke = damageSmoke.get();
+    return smoke && smoke->activeSelf();
 }
 
 void MonsterTruckController::onCollisionStay(const Collision& c) {
@@ -228,6 +310,11 @@ void MonsterTruckController::onCollisionExit(const Collision&) {
 // Race checkpoints. Only the shown one is a live trigger, so they are passed in order; the
 // run hears of the last one.
 void MonsterTruckController::onTriggerEnter(GameObject& other) {
+    passCheckpoint(other);
+    pickUp(other);
+}
+
+void MonsterTruckController::passCheckpoint(const GameObject& other) {
     if (other.name != "CHECKPOINT(Clone)") return;
     std::vector<Transform*>& list = checkPoints;
     const vec3 at = other.transform().position();
@@ -246,6 +333,15 @@ void MonsterTruckController::onTriggerEnter(GameObject& other) {
             list[i + 1]->gameObject().setActive(true);
             return;
         }
+}
+
+// Fuel cans and money on the road; the pick-up plays its own collect animation.
+void MonsterTruckController::pickUp(const GameObject& other) {
+    if (other.name == "Refuel(Clone)") {
+        Log::info("REFILLED");
+        fuelAmount = 100;
+    }
+    if (other.name == "Credit(Clone)") collectedCredits += 100;
 }
 
 void MonsterTruckController::reset() {

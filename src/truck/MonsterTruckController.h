@@ -14,6 +14,8 @@ class AudioSourceComponent;
 class HingeJointComponent;
 class PlayerDriver;
 class Rigidbody;
+class TruckManager;
+class Wheel;
 
 // The drive model of a truck: its driver's throttle, steering and brakes and the engine's
 // state become wheel motors, steering springs, wheel locks and a down force on a jointed
@@ -40,7 +42,7 @@ public:
     float pitchTorque = 0;   // rad/s² of pitch per unit of throttle or brake (a side-on road)
     bool shouldDamage = false;
     std::vector<Transform*> checkPoints; // this truck's own, passed in order
-    float collectedCredits = 0;
+    float collectedCredits = 0; // money picked up this run
     ObjectRef mySound;
     Driver* driver = nullptr; // the player's own controls unless the run hands it another
     bool replaying = false;   // a recording drives the truck: the revs are the recording's
@@ -62,10 +64,18 @@ public:
     void onCollisionExit(const Collision& c) override;
 
     void TurnOnOff(bool s);
+    // Throws the body off and all four wheels.
+    void Explode();
+    // Throws the body off (once).
+    void detachBody();
     void reset();
     bool grounded();
 
     bool isOn() const { return on; }
+    bool stalled() const { return stalledByDamage; }
+    bool bodyAttached() const;
+    int wheelsAttached() const;
+    bool smoking() const;
     Rigidbody* chassis() const { return rb; }
     PlayerDriver* playerDriver() const { return player; }
     // What the truck drives by this step (the driver's, or the dead engine's brake).
@@ -75,6 +85,12 @@ public:
 
 private:
     void readDriver(float dt);
+    void takeHit(const Collision& c);
+    void passCheckpoint(const GameObject& other);
+    void pickUp(const GameObject& other);
+    // How far the nose points below the horizon, deg, 0..360 (30 nose down, 330 nose up).
+    float pitchAngle() const;
+    Wheel* wheelOn(size_t joint) const;
     void report(TruckEvent event) const;
     void steer();
     void drive();
@@ -86,6 +102,7 @@ private:
 
     bool on = false;
     bool engineDead = false; // out of fuel: the driver no longer reaches the wheels
+    bool stalledByDamage = false;
     bool wreckReported = false;
     Rigidbody* rb = nullptr;
     PlayerDriver* player = nullptr;

@@ -21,6 +21,7 @@ MeshData buildPrimitive(const MeshShape& s) {
     if (s.primitive == "rimX") return makeCylinder(s.size.x * 0.5f, s.size.y, s.segments, Axis::X);
     if (s.primitive == "sphere") return makeSphere(s.size.x * 0.5f, s.segments / 2 + 2, s.segments);
     if (s.primitive == "wedge") return makeWedge(s.size);
+    if (s.primitive == "panelbox") return makeBox(s.size, s.segments);
     if (s.primitive == "rollbar") return makeRollBar(s.size);
     if (s.primitive == "plane") return makePlane(vec2(s.size.x, s.size.z), std::max(1, s.segments));
     if (s.primitive == "tyre") {

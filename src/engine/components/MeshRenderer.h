@@ -25,7 +25,7 @@ struct Material {
 
 // What a mesh is made from: a generated primitive with its dimensions.
 struct MeshShape {
-    std::string primitive = "box"; // box, cylinder, sphere, wedge, tyre, plane
+    std::string primitive = "box"; // box, panelbox (faces of segments x segments), cylinder, sphere, wedge, tyre, plane
     vec3 size{1};                   // metres: box extents; cylinder/tyre diameter, width, diameter
     int segments = 24;
     // Texture-coordinate sets beyond the first (1..3) that alternate looks can switch to.

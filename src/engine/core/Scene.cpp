@@ -105,6 +105,14 @@ void Scene::awaken(GameObject& root) {
         }
 }
 
+void Scene::awakenComponent(Component& c) {
+    c.awake();
+    if (c.enabled_ && !c.enableCalled_ && c.gameObject().activeInHierarchy()) {
+        c.enableCalled_ = true;
+        c.onEnable();
+    }
+}
+
 GameObject* Scene::findFirst(std::string_view nameOrPath, bool includeInactive) const {
     const bool isPath = nameOrPath.find('/') != std::string_view::npos;
     for (const auto& o : objects_) {

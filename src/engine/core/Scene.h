@@ -60,6 +60,8 @@ public:
 
     // Runs awake and onEnable for an active tree whose components are configured.
     void awaken(GameObject& root);
+    // Wakes a component that code added to an object already awake.
+    void awakenComponent(Component& component);
 
     // The frame's phases, in the order the loop calls them.
     void fixedUpdate();

@@ -20,14 +20,24 @@ std::uint32_t addVertex(MeshData& mesh, const glm::vec3& p, const glm::vec3& n,
     return static_cast<std::uint32_t>(mesh.positions.size() - 1);
 }
 
-// Flat quad facing `n`; `u` points right and `v` up as seen from outside.
+// Flat quad facing `n`, a grid of `cells` x `cells` squares; `u` points right and `v` up as
+// seen from outside.
 void addQuad(MeshData& mesh, const glm::vec3& centre, const glm::vec3& u, const glm::vec3& v,
-             float halfU, float halfV, const glm::vec3& n) {
-    const std::uint32_t a = addVertex(mesh, centre - u * halfU - v * halfV, n, {0.0f, 0.0f});
-    const std::uint32_t b = addVertex(mesh, centre + u * halfU - v * halfV, n, {2 * halfU, 0.0f});
-    const std::uint32_t c = addVertex(mesh, centre + u * halfU + v * halfV, n, {2 * halfU, 2 * halfV});
-    const std::uint32_t d = addVertex(mesh, centre - u * halfU + v * halfV, n, {0.0f, 2 * halfV});
-    mesh.indices.insert(mesh.indices.end(), {a, b, c, a, c, d});
+             float halfU, float halfV, const glm::vec3& n, int cells = 1) {
+    cells = std::max(cells, 1);
+    const auto first = static_cast<std::uint32_t>(mesh.positions.size());
+    const auto row = static_cast<std::uint32_t>(cells + 1);
+    for (int j = 0; j <= cells; ++j)
+        for (int i = 0; i <= cells; ++i) {
+            const float a = static_cast<float>(i) / static_cast<float>(cells);
+            const float b = static_cast<float>(j) / static_cast<float>(cells);
+            addVertex(mesh, centre + u * halfU * (2 * a - 1) + v * halfV * (2 * b - 1), n, {2 * halfU * a, 2 * halfV * b});
+        }
+    for (std::uint32_t j = 0; j < row - 1; ++j)
+        for (std::uint32_t i = 0; i < row - 1; ++i) {
+            const std::uint32_t k = first + j * row + i;
+            mesh.indices.insert(mesh.indices.end(), {k, k + 1, k + row + 1, k, k + row + 1, k + row});
+        }
 }
 
 // Makes every triangle wind counter-clockwise seen from the side its vertex normals face, so
@@ -104,16 +114,16 @@ MeshData transformed(const MeshData& mesh, const glm::mat4& transform) {
 
 } // namespace
 
-MeshData makeBox(const glm::vec3& sizeM) {
+MeshData makeBox(const glm::vec3& sizeM, int cells) {
     MeshData mesh;
     const glm::vec3 h = sizeM * 0.5f;
     const glm::vec3 x(1, 0, 0), y(0, 1, 0), z(0, 0, 1);
-    addQuad(mesh, z * h.z, -x, y, h.x, h.y, z);
-    addQuad(mesh, -z * h.z, x, y, h.x, h.y, -z);
-    addQuad(mesh, x * h.x, z, y, h.z, h.y, x);
-    addQuad(mesh, -x * h.x, -z, y, h.z, h.y, -x);
-    addQuad(mesh, y * h.y, x, z, h.x, h.z, y);
-    addQuad(mesh, -y * h.y, -x, z, h.x, h.z, -y);
+    addQuad(mesh, z * h.z, -x, y, h.x, h.y, z, cells);
+    addQuad(mesh, -z * h.z, x, y, h.x, h.y, -z, cells);
+    addQuad(mesh, x * h.x, z, y, h.z, h.y, x, cells);
+    addQuad(mesh, -x * h.x, -z, y, h.z, h.y, -x, cells);
+    addQuad(mesh, y * h.y, x, z, h.x, h.z, y, cells);
+    addQuad(mesh, -y * h.y, -x, z, h.x, h.z, -y, cells);
     return finish(std::move(mesh));
 }
 

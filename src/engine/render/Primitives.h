@@ -11,7 +11,8 @@ enum class Axis { X, Y, Z };
 // cylinder sides carry uvs in metres along the surface, so a material's uvScale is "tiles per
 // metre" and textures tile at the same density on any size; the sphere maps 0..1 around and up.
 
-MeshData makeBox(const glm::vec3& sizeM);
+// Each face a grid of `cells` x `cells` squares: props that dent need vertices to move.
+MeshData makeBox(const glm::vec3& sizeM, int cells = 1);
 MeshData makeCylinder(float radiusM, float lengthM, int segments = 24, Axis axis = Axis::Y,
                       bool capped = true);
 MeshData makeSphere(float radiusM, int rings = 16, int segments = 24);
