@@ -18,6 +18,7 @@
 #include "ui/Options.h"
 #include "ui/UGUIButton.h"
 #include "world/Deform.h"
+#include "world/HillclimbProp.h"
 #include "world/RaceTrackGenerator.h"
 #include "world/SimpleCityGenerator.h"
 #include "world/StadiumGenerator.h"
@@ -29,6 +30,7 @@ void registerGameComponents(ComponentRegistry& r) {
     r.add<GameManager>("GameManager");
     r.add<WeatherManager>("WeatherManager");
     r.add<Deform>("Deform");
+    r.add<HillclimbProp>("HillclimbProp");
     r.add<EventManager>("EventManager");
     r.add<Options>("Options");
     r.add<HighscoreTable>("HighscoreTable");

@@ -89,11 +89,8 @@ void Deform::UpdateMeshVerticies() {
     if (!filter) return;
     MeshData mesh = filter->currentMesh();
     mesh.positions = meshVerticies;
-    if (coll) {
-        coll->setMesh(mesh.positions, mesh.indices);
-        coll->rebuild();
-    }
     filter->setMesh(std::move(mesh));
+    if (coll) coll->moveVertices(meshVerticies);
 }
 
 void Deform::playImpactSound() {
@@ -105,9 +102,10 @@ void Deform::playImpactSound() {
         Log::warning("props: no sound named " + name);
         return;
     }
+    // The main volume at 0 silences impacts; any other level plays them in full.
     const PreferenceStore& prefs = engine().prefs();
-    const float volume = !prefs.hasKey(keys::mainVolume) || prefs.getFloat(keys::mainVolume) > 0 ? 1.0f : 0.0f;
-    engine().audio().playClipAtPoint(clip->second, transform().position(), volume);
+    if (prefs.hasKey(keys::mainVolume) && prefs.getFloat(keys::mainVolume) <= 0) return;
+    engine().audio().playClipAtPoint(clip->second, transform().position());
 }
 
 // The prop becomes a free body, heavy and sluggish, that the trucks push about.

@@ -119,6 +119,15 @@ void MeshColliderComponent::setMesh(std::vector<vec3> vertices, std::vector<uint
     indices_ = std::move(indices);
 }
 
+void MeshColliderComponent::moveVertices(std::vector<vec3> vertices) {
+    vertices_ = std::move(vertices);
+    auto* mesh = static_cast<MeshCollider*>(collider());
+    if (!mesh) return;
+    std::vector<vec3> scaled = vertices_;
+    for (vec3& v : scaled) v *= worldScale();
+    if (!mesh->moveVertices(scaled)) rebuild();
+}
+
 std::unique_ptr<Collider> MeshColliderComponent::makeCollider(PhysicsWorld& world, const ColliderSettings& settings) {
     if (vertices_.empty()) {
         if (const auto* renderer = gameObject().getComponent<MeshRenderer>()) {

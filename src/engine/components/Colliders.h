@@ -74,6 +74,8 @@ public:
     bool convex = false;
     void configure(const Fields& f) override;
     void setMesh(std::vector<vec3> vertices, std::vector<uint32_t> indices);
+    // The same triangles with their vertices moved (a dent); the shape is refitted in place.
+    void moveVertices(std::vector<vec3> vertices);
 
 protected:
     std::unique_ptr<Collider> makeCollider(PhysicsWorld& world, const ColliderSettings& settings) override;

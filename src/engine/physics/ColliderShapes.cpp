@@ -133,6 +133,30 @@ MeshCollider::MeshCollider(PhysicsWorld& world, std::span<const glm::vec3> verti
 
 bool MeshCollider::isConvex() const { return shape().shape->isConvex(); }
 
+bool MeshCollider::moveVertices(std::span<const glm::vec3> vertices) {
+    detail::ColliderShape& s = shape();
+    if (auto* hull = dynamic_cast<btConvexHullShape*>(s.shape.get())) {
+        if (static_cast<size_t>(hull->getNumPoints()) != vertices.size()) return false;
+        btVector3* points = hull->getUnscaledPoints();
+        for (size_t i = 0; i < vertices.size(); ++i) points[i] = toBt(vertices[i]);
+        hull->recalcLocalAabb();
+    } else if (auto* triangles = dynamic_cast<btBvhTriangleMeshShape*>(s.shape.get())) {
+        if (s.vertices.size() != vertices.size() * 3) return false;
+        btVector3 low(BT_LARGE_FLOAT, BT_LARGE_FLOAT, BT_LARGE_FLOAT), high = -low;
+        for (size_t i = 0; i < vertices.size(); ++i) {
+            const glm::vec3& v = vertices[i];
+            s.vertices[3 * i] = v.x, s.vertices[3 * i + 1] = v.y, s.vertices[3 * i + 2] = v.z;
+            low.setMin(toBt(v));
+            high.setMax(toBt(v));
+        }
+        triangles->refitTree(low, high);
+    } else {
+        return false;
+    }
+    shapeChanged();
+    return true;
+}
+
 PlaneCollider::PlaneCollider(PhysicsWorld& world, const glm::vec3& normal, float offset,
                              const ColliderSettings& settings)
     : Collider(world, makePlane(normal, offset), settings) {}

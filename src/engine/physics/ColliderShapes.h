@@ -29,6 +29,10 @@ public:
                  std::span<const uint32_t> indices, bool convex,
                  const ColliderSettings& settings = {});
     bool isConvex() const;
+    // New places for the same vertices, as given at creation (a dent): the triangles and their
+    // tree stay and are refitted, far cheaper than a new collider. False, changing nothing,
+    // for a different vertex count.
+    bool moveVertices(std::span<const glm::vec3> vertices);
 };
 
 // The infinite plane {p : dot(normal, p) = offset}; static only. Ground for tests and tools.
