@@ -30,6 +30,9 @@ void Wheel::configure(const Fields& f) {
     joint = f.component<HingeJointComponent>("joint");
     wheelHitAudio = f.component<AudioSourceComponent>("wheelHitAudio");
     shouldDamage = f.getBool("shouldDamage", shouldDamage);
+    frontHitForce = f.getFloat("frontHitForce", frontHitForce);
+    sideHitForce = f.getFloat("sideHitForce", sideHitForce);
+    landingHitForce = f.getFloat("landingHitForce", landingHitForce);
 }
 
 void Wheel::publishOperations(OperationTable& ops) {
@@ -83,9 +86,9 @@ void Wheel::landed(float a) {
 // behind and a hard landing.
 void Wheel::takeHit(const vec3& force) {
     Random& random = engine().random();
-    if (force.z > 4500) random.randomInt(0, 10) <= 5 ? detachWheel() : deflateWheel(0.7f);
-    if (force.x > 3500) detachWheel();
-    if (force.y > 5000) random.randomInt(0, 10) <= 3 ? detachWheel() : deflateWheel(0.7f);
+    if (force.z > frontHitForce) random.randomInt(0, 10) <= 5 ? detachWheel() : deflateWheel(0.7f);
+    if (force.x > sideHitForce) detachWheel();
+    if (force.y > landingHitForce) random.randomInt(0, 10) <= 3 ? detachWheel() : deflateWheel(0.7f);
 }
 
 void Wheel::detachWheel() {

@@ -19,6 +19,8 @@ public:
     HingeJointComponent* joint = nullptr; // the axle; its spin gates the spray
     AudioSourceComponent* wheelHitAudio = nullptr;
     bool shouldDamage = false;
+    // Hits that damage the wheel, N, along +z, +x and +y: the tyre goes flat or comes off.
+    float frontHitForce = 4500, sideHitForce = 3500, landingHitForce = 5000;
     bool isDetached = false;
     float landingForce = 0; // N, vertical, of the last hard landing
     int landings = 0;       // hard landings so far: a new one changes it
