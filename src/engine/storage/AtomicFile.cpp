@@ -1,5 +1,7 @@
 #include "engine/storage/AtomicFile.h"
 
+#include "engine/core/Log.h"
+
 #include <atomic>
 #include <cstdlib>
 #include <cerrno>
@@ -103,14 +105,14 @@ bool writeAll(int fd, std::string_view contents, const std::filesystem::path& ta
     return true;
 }
 
-// Makes the rename itself durable; without it a power cut can bring the old name back.
-bool syncDirectory(const std::filesystem::path& folder, const std::filesystem::path& target, std::string* error) {
+// Makes a rename or removal durable; without it a power cut can bring the old name back. By
+// then every reader sees the change, so a failure here only costs that durability: it is
+// logged, and the change counts as made (callers must not undo what is in place).
+void syncDirectory(const std::filesystem::path& folder, const std::filesystem::path& target) {
     FileDescriptor dir(::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
-    if (dir.get() < 0 || injectedFault(WriteStep::SyncFolder, target) || ::fsync(dir.get()) != 0) {
-        setError(error, "cannot sync folder", folder, errno);
-        return false;
-    }
-    return true;
+    if (dir.get() < 0 || injectedFault(WriteStep::SyncFolder, target) || ::fsync(dir.get()) != 0)
+        Log::warning("storage: cannot sync folder " + folder.string() + " after changing " + target.string() + ": " +
+                     std::strerror(errno));
 }
 
 } // namespace
@@ -134,7 +136,18 @@ bool writeFileAtomically(const std::filesystem::path& path, std::string_view con
     }
     if (injectedFault(WriteStep::Rename, path) || ::rename(temp.path.c_str(), path.c_str()) != 0)
         return fail("cannot replace", path);
-    return syncDirectory(folderOf(path), path, error);
+    syncDirectory(folderOf(path), path);
+    return true;
+}
+
+bool shrinkFile(const std::filesystem::path& path, size_t size, std::string* error) {
+    FileDescriptor fd(::open(path.c_str(), O_WRONLY | O_CLOEXEC));
+    if (fd.get() < 0 || injectedFault(WriteStep::Shrink, path) || ::ftruncate(fd.get(), static_cast<off_t>(size)) != 0 ||
+        ::fsync(fd.get()) != 0) {
+        setError(error, "cannot shrink", path, errno);
+        return false;
+    }
+    return true;
 }
 
 bool removeFileDurably(const std::filesystem::path& path, std::string* error) {
@@ -142,7 +155,8 @@ bool removeFileDurably(const std::filesystem::path& path, std::string* error) {
         setError(error, "cannot remove", path, errno);
         return false;
     }
-    return syncDirectory(folderOf(path), path, error);
+    syncDirectory(folderOf(path), path);
+    return true;
 }
 
 int removeLeftoverTemporaries(const std::filesystem::path& directory) {

@@ -11,7 +11,8 @@ namespace cf {
 // Replaces `path` with `contents` so that a crash or kill at any moment leaves either the old
 // or the new file, never a torn one: a unique temporary in the same folder is written, synced
 // and renamed over the target, then the folder is synced. On failure returns false, removes
-// the temporary and, when `error` is given, says why.
+// the temporary and, when `error` is given, says why; false always means that the target was
+// not replaced (a failed folder sync after the rename is only logged).
 bool writeFileAtomically(const std::filesystem::path& path, std::string_view contents,
                          std::string* error = nullptr);
 
@@ -23,8 +24,11 @@ bool isReplaceableFile(const std::filesystem::path& path);
 // than maxBytes.
 std::optional<std::string> readWholeFile(const std::filesystem::path& path, size_t maxBytes);
 
+// Cuts `path` to its first `size` bytes and syncs it: gives back space that padding held.
+bool shrinkFile(const std::filesystem::path& path, size_t size, std::string* error = nullptr);
+
 // Removes `path` (missing is fine) and syncs its folder so that the removal survives a power
-// cut; false, saying why, when it could not be removed.
+// cut; false, saying why, when it is still there.
 bool removeFileDurably(const std::filesystem::path& path, std::string* error = nullptr);
 
 // Removes the temporary files that writers killed mid-write left in `directory`; those of
@@ -37,7 +41,7 @@ bool ensureWritableDirectory(const std::filesystem::path& directory, std::string
 // The seam through which tests make a step of a write fail as the system would: the hook is
 // asked before each step of every write and removal in this file's functions and returns 0
 // to let it run or an errno value (e.g. ENOSPC, EIO) to fail it. No hook: nothing fails.
-enum class WriteStep { Create, Write, Sync, Close, Rename, SyncFolder, Remove };
+enum class WriteStep { Create, Write, Sync, Close, Rename, SyncFolder, Remove, Shrink };
 using WriteFaultHook = std::function<int(WriteStep step, const std::filesystem::path& target)>;
 void setWriteFaultHook(WriteFaultHook hook);
 

@@ -15,8 +15,10 @@ namespace {
 
 using Json = storage_detail::FloatJson;
 
-// Far more than any transaction needs; a larger record is not ours.
-constexpr size_t maxRecordBytes = 1u << 20;
+// Far more than a record and the room it holds (below) need; a larger file is not ours.
+constexpr size_t maxRecordBytes = PreferenceStore::maxFileBytes + (1u << 20);
+// A file system's allocation unit, or more.
+constexpr size_t reservePageBytes = 4096;
 
 std::string encode(const Transaction& t) {
     Json json = {{"saves", Json::object()}, {"prefFloats", Json::object()}, {"prefInts", Json::object()}};
@@ -85,14 +87,19 @@ bool Journal::commit(const Transaction& t) {
     for (const auto& [key, value] : t.prefFloats) prefsBefore[key] = prefs_.value(key);
     for (const auto& [key, value] : t.prefInts) prefsBefore[key] = prefs_.value(key);
 
+    // The record holds, as trailing blanks, room for writing the values (or putting them
+    // back) and gives it up before they are written: on a disk that has room for the record,
+    // a full disk cannot strike half-way.
+    const std::string record = encode(t);
+    std::error_code ec;
+    const uintmax_t prefsBytes = std::filesystem::file_size(prefs_.file(), ec);
+    const size_t room = (ec ? 0 : static_cast<size_t>(prefsBytes)) + 2 * reservePageBytes;
     std::string error;
-    if (!writeFileAtomically(file_, encode(t), &error)) {
-        // A failed folder sync comes after the rename: the record may stand, and must not be
-        // completed by the next start.
-        removeFileDurably(file_);
+    if (!writeFileAtomically(file_, record + std::string(room, ' '), &error)) {
         Log::error("storage: " + error + "; nothing was changed");
         return false;
     }
+    if (!shrinkFile(file_, record.size(), &error)) Log::warning("storage: " + error);
     size_t savesWritten = 0;
     if (apply(t, savesWritten)) {
         // Left behind, the record only writes the same values again at the next start.
