@@ -1,6 +1,7 @@
 #include "app/CommandLine.h"
 
 #include "engine/core/Operations.h"
+#include "engine/storage/AtomicFile.h"
 
 #include <cmath>
 #include <string_view>
@@ -45,13 +46,24 @@ std::optional<CommandLine> parseCommandLine(int argc, char** argv, std::string& 
             }
             return true;
         };
+        // Written at exit: refusing now spares a long run that could not be recorded.
+        auto output = [&](std::string& out) {
+            const char* v = value();
+            if (!v) return false;
+            if (std::string_view(v) != standardOutput && !isReplaceableFile(v)) {
+                error = std::string(arg) + ": '" + v + "' exists and is not a regular file";
+                return false;
+            }
+            out = v;
+            return true;
+        };
         double n = 0;
         if (arg == "--headless") cl.headless = true;
         else if (arg == "--data-dir") { if (const char* v = value()) cl.dataDir = v; else return std::nullopt; }
         else if (arg == "--script") { if (const char* v = value()) cl.script = v; else return std::nullopt; }
         else if (arg == "--screenshot") { if (const char* v = value()) cl.screenshot = v; else return std::nullopt; }
-        else if (arg == "--report") { if (const char* v = value()) cl.report = v; else return std::nullopt; }
-        else if (arg == "--log") { if (const char* v = value()) cl.log = v; else return std::nullopt; }
+        else if (arg == "--report") { if (!output(cl.report)) return std::nullopt; }
+        else if (arg == "--log") { if (!output(cl.log)) return std::nullopt; }
         else if (arg == "--seconds") { if (!number(cl.seconds, 0, maxSeconds, false)) return std::nullopt; }
         else if (arg == "--at") { if (!number(cl.screenshotAt, 0, maxSeconds, false)) return std::nullopt; haveAt = true; }
         else if (arg == "--frames") { if (!number(n, 0, maxFrames, true)) return std::nullopt; cl.frames = static_cast<long>(n); }

@@ -4,6 +4,9 @@
 
 namespace cf {
 
+// As the file of --report or --log: standard output.
+inline constexpr const char* standardOutput = "-";
+
 struct CommandLine {
     bool headless = false;
     std::string dataDir;   // empty: the default under $XDG_DATA_HOME

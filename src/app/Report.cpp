@@ -1,5 +1,8 @@
 #include "app/Report.h"
 
+#include "app/CommandLine.h"
+#include "engine/storage/AtomicFile.h"
+
 #include "common/Keys.h"
 #include "common/Selection.h"
 #include "engine/scene/Engine.h"
@@ -10,6 +13,8 @@
 #include "ui/HighscoreTable.h"
 
 #include <nlohmann/json.hpp>
+
+#include <cstdio>
 
 namespace cf {
 namespace {
@@ -92,6 +97,21 @@ std::string buildReport(Engine& engine) {
     r["truck"] = truckReport(manager);
     r["results"] = resultsReport(manager);
     return r.dump(2) + "\n";
+}
+
+bool writeReport(Engine& engine, const std::string& path, std::string& error) {
+    const std::string report = buildReport(engine);
+    if (path == standardOutput) {
+        if (std::fwrite(report.data(), 1, report.size(), stdout) == report.size() && std::fflush(stdout) == 0) return true;
+        error = "cannot write to standard output";
+        return false;
+    }
+    // Checked again at exit: the path may have changed during the run.
+    if (!isReplaceableFile(path)) {
+        error = "it exists and is not a regular file";
+        return false;
+    }
+    return writeFileAtomically(path, report, &error);
 }
 
 } // namespace cf

@@ -9,4 +9,8 @@ class Engine;
 // whose object is not in the active scene is null.
 std::string buildReport(Engine& engine);
 
+// Writes the report to `path` ("-": standard output) through a temporary file and a rename;
+// refuses a path that exists and is not a regular file. False with `error` saying why.
+bool writeReport(Engine& engine, const std::string& path, std::string& error);
+
 } // namespace cf

@@ -3,12 +3,13 @@
 #include "engine/core/Operations.h"
 #include "engine/input/Input.h"
 #include "engine/scene/Engine.h"
+#include "engine/storage/AtomicFile.h"
 #include "engine/ui/Controls.h"
 
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
-#include <fstream>
+#include <filesystem>
 #include <iomanip>
 #include <limits>
 #include <map>
@@ -39,7 +40,7 @@ bool validAxisLine(const std::string& name, const std::string& value) {
     if (std::find(std::begin(Input::axisNames), std::end(Input::axisNames), name) == std::end(Input::axisNames)) return false;
     if (value == "release") return true;
     const std::optional<double> v = strictNumber(value);
-    return v && std::isfinite(static_cast<float>(*v));
+    return v && std::fabs(*v) <= std::numeric_limits<float>::max();
 }
 
 // Only a control the player can see: a script must not reach a flow no player can.
@@ -49,11 +50,18 @@ GameObject* findControl(Scene& scene, const std::string& name) { return scene.fi
 
 bool Script::load(const std::string& path, std::string& error) {
     path_ = path;
-    std::ifstream in(path);
-    if (!in) {
-        error = path + ": cannot be read";
+    // A device or a FIFO would be read for ever or block the start.
+    std::error_code ec;
+    if (!std::filesystem::is_regular_file(path, ec)) {
+        error = path + ": " + (std::filesystem::exists(path, ec) ? "is not a regular file" : "cannot be read");
         return false;
     }
+    const std::optional<std::string> contents = readWholeFile(path, maxFileBytes);
+    if (!contents) {
+        error = path + ": cannot be read, or larger than " + std::to_string(maxFileBytes >> 20) + " MiB";
+        return false;
+    }
+    std::istringstream in(*contents);
     std::string text;
     for (int number = 1; std::getline(in, text); ++number) {
         std::istringstream words(text);
@@ -62,8 +70,9 @@ bool Script::load(const std::string& path, std::string& error) {
         ScriptLine line{number, 0, {}, {}};
         char* end = nullptr;
         line.at = std::strtod(first.c_str(), &end);
-        if (*end != '\0' || !std::isfinite(line.at) || line.at < 0) {
-            error = path + ":" + std::to_string(number) + ": '" + first + "' is not a time in seconds";
+        if (*end != '\0' || !std::isfinite(line.at) || line.at < 0 || line.at > maxSeconds) {
+            error = path + ":" + std::to_string(number) + ": '" + first + "' is not a time in seconds from 0 to " +
+                    std::to_string(static_cast<int>(maxSeconds));
             return false;
         }
         if (!(words >> line.action) || !actions().count(line.action)) {

@@ -1,4 +1,5 @@
 #pragma once
+#include <cstddef>
 #include <string>
 #include <vector>
 
@@ -23,6 +24,11 @@ struct ScriptLine {
 
 class Script {
 public:
+    // Larger files are refused: a script is typed by hand or written by a test.
+    static constexpr size_t maxFileBytes = 1u << 20;
+    // Line times above a day are refused: such a line would never run.
+    static constexpr double maxSeconds = 86400;
+
     // Reads and checks the file's syntax; false with a one-line `error` naming the line.
     bool load(const std::string& path, std::string& error);
     // Runs every line that is due; false with `error` when a line names no known control

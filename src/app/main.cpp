@@ -8,6 +8,7 @@
 #include "engine/scene/Engine.h"
 #include "engine/scene/EngineComponents.h"
 #include "engine/storage/AtomicFile.h"
+#include "engine/storage/Journal.h"
 #include "flow/GameComponents.h"
 
 #include <csignal>
@@ -50,7 +51,8 @@ int main(int argc, char** argv) {
     std::string error;
     const auto cl = parseCommandLine(argc, argv, error);
     if (!cl) return fail(error + "\n" + usage(), 2);
-    if (!cl->log.empty() && !Log::openFile(cl->log)) return fail(cl->log + ": cannot open the log file", 1);
+    const std::string logFile = cl->log == standardOutput ? "/dev/stdout" : cl->log;
+    if (!logFile.empty() && !Log::openFile(logFile)) return fail(cl->log + ": cannot open the log file", 1);
 
     const std::filesystem::path dataDir = cl->dataDir.empty() ? defaultDataDir() : std::filesystem::path(cl->dataDir);
     if (!ensureWritableDirectory(dataDir, &error)) return fail(dataDir.string() + ": data directory cannot be written (" + error + ")", 1);
@@ -67,6 +69,10 @@ int main(int argc, char** argv) {
 
     try {
         Engine engine(config);
+        // Before anything reads the saves: sweep what killed writes left, then finish the
+        // change a kill interrupted.
+        removeLeftoverTemporaries(dataDir);
+        Journal(engine.prefs(), engine.saves()).recover();
         registerEngineComponents(engine.registry());
         registerGameComponents(engine.registry());
         for (const std::string& scene : config.scenes) engine.assets().validate(scene);
@@ -114,7 +120,7 @@ int main(int argc, char** argv) {
                                                       : !cl->script.empty() && script.finished();
             if (cl->frames < 0 && cl->seconds < 0 && done) break;
         }
-        if (!cl->report.empty() && !writeFileAtomically(cl->report, buildReport(engine), &error))
+        if (!cl->report.empty() && !writeReport(engine, cl->report, error))
             return fail(cl->report + ": cannot write the report (" + error + ")", 1);
     } catch (const AssetError& e) {
         return fail(e.what(), 1);

@@ -10,6 +10,7 @@
 #include "engine/core/Scene.h"
 #include "engine/scene/Engine.h"
 #include "engine/ui/Widgets.h"
+#include "flow/SaveNotice.h"
 #include "truck/TruckManager.h"
 #include "ui/HighscoreTable.h"
 #include "ui/InputManager.h"
@@ -165,6 +166,7 @@ const ModeSettings& GameManager::mode() const {
 bool GameManager::payReward(float amount, int unlocksEvent) {
     const bool saved = wallet().reward(amount, unlocksEvent);
     updateMoneyLabel();
+    if (!saved) showSaveFailedNotice(scene());
     return saved;
 }
 

@@ -9,6 +9,7 @@
 #include "engine/scene/Engine.h"
 #include "engine/ui/Widgets.h"
 #include "flow/GameManager.h"
+#include "flow/SaveNotice.h"
 #include "flow/SeedHash.h"
 #include "truck/MonsterTruckController.h"
 #include "truck/TruckManager.h"
@@ -16,15 +17,18 @@
 #include "world/WeatherManager.h"
 
 #include <algorithm>
+#include <cstdint>
 
 namespace cf {
 namespace {
 
-// Steps over `count` entries; a step past either end lands on the other end, however far.
-int wrapStep(int value, int count) {
-    if (value >= count) return 0;
-    if (value < 0) return count - 1;
-    return value;
+// Steps from `value` over `count` entries; a step past either end lands on the other end,
+// however far (in 64 bits, so that no step from a script can overflow).
+int wrapStep(int value, int step, int count) {
+    const int64_t next = int64_t{value} + step;
+    if (next >= count) return 0;
+    if (next < 0) return count - 1;
+    return static_cast<int>(next);
 }
 
 constexpr const char* dayTimeNames[] = {"Day", "Sunset", "Evening", "Night"};
@@ -91,7 +95,7 @@ void Garage::truckSelector(int step) {
         Log::error("garage: the truck catalogue is empty");
         return;
     }
-    c = wrapStep(c + step, static_cast<int>(gm_.catalogue.trucks.size()));
+    c = wrapStep(c, step, static_cast<int>(gm_.catalogue.trucks.size()));
     initiateActiveTruckForGarage(c);
     if (Text* t = gm_.refs.truckName.get()) t->setText(gm_.catalogue.trucks[static_cast<size_t>(c)]->name());
     TruckManager* truck = gm_.catalogue.at(c);
@@ -105,9 +109,10 @@ void Garage::selectTruckBTN() {
     TruckManager* truck = gm_.catalogue.at(c);
     if (truck && !gm_.wallet().owns(truck->id)) {
         if (gm_.wallet().balance() >= truck->price) {
-            buyTruck();
-            selectTruck();
-            if (Text* caption = gm_.refs.selectTruckBTNtext.get()) caption->setText("SELECT");
+            if (buyTruck()) {
+                selectTruck();
+                if (Text* caption = gm_.refs.selectTruckBTNtext.get()) caption->setText("SELECT");
+            }
         } else if (GameObject* notice = gm_.refs.notEnaughMoney.get()) {
             notice->setActive(true);
         }
@@ -117,15 +122,18 @@ void Garage::selectTruckBTN() {
     gm_.updateMoneyLabel();
 }
 
-void Garage::buyTruck() {
+bool Garage::buyTruck() {
     TruckManager* truck = gm_.catalogue.at(c);
-    if (!truck) return;
-    gm_.wallet().buy(truck->id, truck->price);
+    if (!truck) return false;
+    const bool bought = gm_.wallet().buy(truck->id, truck->price);
     gm_.updateMoneyLabel();
-    PreferenceStore& prefs = gm_.engine().prefs();
-    if (prefs.getInt(keys::firstTruck) == 0) prefs.setInt(keys::firstTruck, 1);
+    if (!bought) {
+        showSaveFailedNotice(gm_.scene());
+        return false;
+    }
     if (GameObject* back = gm_.refs.truckSelectionBTNback.get()) back->setActive(true);
     if (GameObject* d = gm_.refs.dollarSignTruckSelector.get()) d->setActive(false);
+    return true;
 }
 
 void Garage::selectTruck() {
@@ -161,7 +169,7 @@ void Garage::deleteAllSaves() {
 }
 
 void Garage::stadiumSelector(int step) {
-    selection().selectedStadiumIndex = wrapStep(selection().selectedStadiumIndex + step, static_cast<int>(gm_.refs.stadiums.size()));
+    selection().selectedStadiumIndex = wrapStep(selection().selectedStadiumIndex, step, static_cast<int>(gm_.refs.stadiums.size()));
     showStadiumChoice();
     if (GameObject* seed = gm_.refs.seedInputField.get()) seed->setActive(selection().selectedStadiumIndex == 1);
 }
@@ -169,7 +177,7 @@ void Garage::stadiumSelector(int step) {
 void Garage::dayTimeSelector(int step) {
     WeatherManager* w = gm_.weather();
     const int skies = w ? static_cast<int>(w->skyboxes.size()) : 0;
-    selection().selectedDayTime = wrapStep(selection().selectedDayTime + step, skies);
+    selection().selectedDayTime = wrapStep(selection().selectedDayTime, step, skies);
     gm_.applyWeather();
     gm_.renderReflectionProbe();
     if (Text* t = gm_.refs.dayTimeText.get(); t && selection().selectedDayTime >= 0 && selection().selectedDayTime < 4)

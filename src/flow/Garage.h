@@ -22,7 +22,7 @@ public:
     void enterCameraMode(int i);
     void truckSelector(int step);
     void selectTruckBTN();
-    void buyTruck();
+    bool buyTruck(); // false when the purchase could not be saved (the notice says so)
     void selectTruck();
     // The truck selector's back control: the menu again, with the selected truck on the stand.
     void leaveTruckSelector();

@@ -1,27 +1,50 @@
 #include "flow/Wallet.h"
 
 #include "common/Keys.h"
+#include "common/TextFormat.h"
+#include "engine/core/Log.h"
+#include "engine/storage/Journal.h"
 #include "engine/storage/PreferenceStore.h"
 #include "engine/storage/SaveStore.h"
 
-#include <filesystem>
-
 namespace cf {
 
-bool Wallet::open() {
-    if (prefs_.hasKey(keys::displayMoney)) return false;
-    setUp();
-    return true;
-}
+using Saved = SaveStore::Entry::State;
 
-void Wallet::setUp() {
-    // Preferences that were corrupt are not a fresh install: the saved money stays, and the
-    // display copy takes it again.
-    const auto saved = saves_.pathFor(keys::money);
-    const bool keep = prefs_.recovered() && saved && std::filesystem::exists(*saved);
-    const float money = keep ? saves_.load(keys::money) : startingMoney;
-    prefs_.setFloat(keys::displayMoney, money);
-    if (!keep) saves_.save(keys::money, money);
+bool Wallet::open() {
+    const bool hasDisplay = prefs_.hasKey(keys::displayMoney);
+    const SaveStore::Entry saved = saves_.read(keys::money);
+    switch (saved.state) {
+    case Saved::Missing:
+        if (!hasDisplay) {
+            setCopies(startingMoney);
+        } else if (display() != 0) {
+            // The saves were lost: the authoritative copy reads 0 and refuses purchases, and
+            // the label must not promise money the player cannot spend.
+            Log::warning("wallet: no saved money beside a display copy of " + floatText(display()) + "; showing 0");
+            Transaction t;
+            t.prefFloats[keys::displayMoney] = 0;
+            commit(t);
+        }
+        break;
+    case Saved::Corrupt: {
+        const float restored = hasDisplay ? display() : 0;
+        if (saves_.setAside(keys::money)) {
+            Log::warning("wallet: the saved money was corrupt; restored " + floatText(restored) + " from the display copy");
+            setCopies(restored);
+        }
+        break;
+    }
+    case Saved::Sound:
+        if (!hasDisplay || display() != saved.value) {
+            if (hasDisplay)
+                Log::warning("wallet: the display copy showed " + floatText(display()) + "; set it to the saved " +
+                             floatText(saved.value));
+            setCopies(saved.value);
+        }
+        break;
+    }
+    return !hasDisplay;
 }
 
 float Wallet::display() const { return prefs_.getFloat(keys::displayMoney); }
@@ -30,21 +53,45 @@ float Wallet::balance() const { return saves_.load(keys::money); }
 
 bool Wallet::owns(int truckId) const { return saves_.load(keys::truckOwned(truckId)) == 1.0f; }
 
-bool Wallet::credit(float amount) {
-    prefs_.setFloat(keys::displayMoney, prefs_.getFloat(keys::displayMoney) + amount);
-    return saves_.save(keys::money, saves_.load(keys::money) + amount);
-}
+bool Wallet::credit(float amount) { return pay(amount, {}); }
 
 bool Wallet::buy(int truckId, float price) {
-    if (!saves_.save(keys::truckOwned(truckId), 1)) return false;
-    return credit(-price);
+    Transaction t;
+    t.saves[keys::truckOwned(truckId)] = 1;
+    t.prefInts[keys::firstTruck] = 1;
+    return pay(-price, std::move(t));
 }
 
 bool Wallet::reward(float amount, int unlocksEvent) {
-    if (unlocksEvent >= 0 && !saves_.save(keys::eventUnlocked(unlocksEvent), 1)) return false;
-    return credit(amount);
+    Transaction t;
+    if (unlocksEvent >= 0) t.saves[keys::eventUnlocked(unlocksEvent)] = 1;
+    return pay(amount, std::move(t));
 }
 
-void Wallet::disown(int truckId) { saves_.save(keys::truckOwned(truckId), 0); }
+bool Wallet::disown(int truckId) {
+    Transaction t;
+    t.saves[keys::truckOwned(truckId)] = 0;
+    return commit(t);
+}
+
+bool Wallet::pay(float amount, Transaction t) {
+    // Adding to a value that could not be read would rewrite the money from 0.
+    if (saves_.read(keys::money).state == Saved::Corrupt) {
+        Log::error("wallet: the saved money is corrupt; nothing is paid until the next start restores it");
+        return false;
+    }
+    t.saves[keys::money] = balance() + amount;
+    t.prefFloats[keys::displayMoney] = display() + amount;
+    return commit(t);
+}
+
+bool Wallet::setCopies(float money) {
+    Transaction t;
+    t.saves[keys::money] = money;
+    t.prefFloats[keys::displayMoney] = money;
+    return commit(t);
+}
+
+bool Wallet::commit(const Transaction& t) { return Journal(prefs_, saves_).commit(t); }
 
 } // namespace cf

@@ -12,6 +12,8 @@
 
 #include <gtest/gtest.h>
 
+#include <climits>
+
 namespace cf {
 namespace {
 
@@ -123,7 +125,8 @@ TEST_F(Garage, DeleteAllSavesForgetsTrucksOnly) {
 TEST_F(Garage, SelectorsWrapToTheOtherEndHoweverFarTheyStep) {
     const int last = static_cast<int>(gm().catalogue.trucks.size()) - 1;
     struct Case { int from, step, expected; };
-    for (const Case& k : {Case{last, 1, 0}, Case{0, -1, last}, Case{last - 1, 5, 0}, Case{1, -5, last}}) {
+    for (const Case& k : {Case{last, 1, 0}, Case{0, -1, last}, Case{last - 1, 5, 0}, Case{1, -5, last},
+                          Case{last, INT_MAX, 0}, Case{0, INT_MIN, last}}) {
         gm().garage.c = k.from;
         gm().garage.truckSelector(k.step);
         EXPECT_EQ(gm().garage.c, k.expected) << k.from << " " << k.step;

@@ -76,7 +76,8 @@ TEST(SceneFlow, ContinueFromTheFirstRunAlsoEndsTheFirstLaunch) {
     EXPECT_EQ(game.engine->prefs().getInt(keys::firstEverLogin), 1);
 }
 
-TEST(SceneFlow, ClearedPreferencesSetTheWalletUpAgainButKeepOwnership) {
+// Cleared preferences are no fresh install either: the saved money is the player's.
+TEST(SceneFlow, ClearedPreferencesKeepTheSavedMoneyAndOwnership) {
     TempDir dir;
     {
         GameHarness game(dir.path());
@@ -85,8 +86,8 @@ TEST(SceneFlow, ClearedPreferencesSetTheWalletUpAgainButKeepOwnership) {
     }
     std::filesystem::remove(dir.path() / "preferences.json");
     GameHarness game(dir.path());
-    EXPECT_EQ(game.engine->prefs().getFloat(keys::displayMoney), 150000.0f);
-    EXPECT_EQ(game.engine->saves().load(keys::money), 150000.0f);
+    EXPECT_EQ(game.engine->prefs().getFloat(keys::displayMoney), 777.0f);
+    EXPECT_EQ(game.engine->saves().load(keys::money), 777.0f);
     EXPECT_EQ(game.engine->saves().load(keys::truckOwned(4)), 1.0f);
     // And the first-launch run comes again.
     EXPECT_TRUE(game.runUntilScene(GameManager::gameplayScene));

@@ -24,8 +24,9 @@ void VirtualCameraComponent::configure(const Fields& f) {
 void VirtualCameraComponent::onEnable() { placed_ = false; }
 
 vec3 VirtualCameraComponent::desiredPosition() const {
-    if (!follow) return transform().position();
-    const Transform& t = follow->transform();
+    const GameObject* target = follow.get();
+    if (!target) return transform().position();
+    const Transform& t = target->transform();
     const vec3 forward = t.forward();
     const float yaw = std::atan2(forward.x, forward.z);
     return t.position() + glm::angleAxis(yaw, vec3(0, 1, 0)) * offset;
@@ -45,7 +46,7 @@ VirtualCamera VirtualCameraComponent::place(float dt) {
     v.fovYDegrees = fieldOfView;
     v.positionM = position_;
     v.rotation = transform().rotation();
-    if (lookAt) v.lookAtM = lookAt->transform().position() + lookAtOffset;
+    if (const GameObject* target = lookAt.get()) v.lookAtM = target->transform().position() + lookAtOffset;
     v.noiseGain = noiseGain;
     v.id = reinterpret_cast<std::uintptr_t>(this);
     return v;

@@ -1,5 +1,6 @@
 #pragma once
 #include "engine/core/Component.h"
+#include "engine/core/GameObject.h"
 #include "engine/render/Camera.h"
 
 namespace cf {
@@ -11,10 +12,10 @@ class VirtualCameraComponent : public Component {
 public:
     int priority = 0;
     float fieldOfView = 60; // vertical, degrees
-    GameObject* follow = nullptr;
+    ObjectRef follow; // a handle: the followed truck may be destroyed at any moment
     vec3 offset{0, 3, -8}; // m, in the followed object's heading frame
     float damping = 0;     // s
-    GameObject* lookAt = nullptr;
+    ObjectRef lookAt;
     vec3 lookAtOffset{0};  // m, world axes
     float noiseGain = 0;   // shake amplitude gain, 0..1
 

@@ -3,6 +3,7 @@
 #include "engine/core/Json.h"
 #include "engine/core/Scene.h"
 
+#include <algorithm>
 #include <fstream>
 #include <set>
 #include <sstream>
@@ -20,6 +21,7 @@ struct Prefab::Data {
 namespace {
 
 constexpr const char* templateRootKey = "__templateRoot";
+constexpr int maxNesting = 256; // levels of arrays and objects in one data file
 
 struct BuiltFrom : ObjectSource {
     BuiltFrom(Assets& a, std::shared_ptr<const Json> doc, const Json& n, std::string k, std::string f, bool root)
@@ -57,9 +59,9 @@ template <class T> T readValue(const Json& node, const char* key, T fallback, co
 vec3 readVec3(const Json& node, const char* key, vec3 fallback, const std::string& where) {
     auto it = node.find(key);
     if (it == node.end()) return fallback;
-    if (!it->is_array() || it->size() != 3 || !(*it)[0].is_number() || !(*it)[1].is_number() ||
-        !(*it)[2].is_number())
-        throw AssetError(where + ": '" + key + "' must be a list of 3 numbers");
+    if (!it->is_array() || it->size() != 3 || !isFloatValue((*it)[0]) || !isFloatValue((*it)[1]) ||
+        !isFloatValue((*it)[2]))
+        throw AssetError(where + ": '" + key + "' must be a list of 3 numbers that fit a float");
     return {(*it)[0].get<float>(), (*it)[1].get<float>(), (*it)[2].get<float>()};
 }
 
@@ -73,16 +75,25 @@ struct Assets::Impl {
 
     explicit Impl(Assets& a) : self(a) {}
 
-    std::shared_ptr<const Json> file(const std::string& path) {
+    // `sceneFile`: a scene that the engine's configuration names, which may lie anywhere; every
+    // path that data gives must lead inside the assets folder.
+    std::shared_ptr<const Json> file(const std::string& path, bool sceneFile = false) {
         if (auto it = files.find(path); it != files.end()) return it->second;
         for (const std::string& p : resolving)
             if (p == path) throw AssetError("assets/" + path + ": extends itself");
-        const std::filesystem::path full = self.root_ / path;
+        const std::filesystem::path full = sceneFile ? self.root_ / path : inside(path);
         std::ifstream in(full, std::ios::binary);
         if (!in) throw AssetError("assets/" + path + ": cannot be read");
         std::stringstream text;
         text << in.rdbuf();
-        Json parsed = Json::parse(text.str(), nullptr, false);
+        // Deeper trees would exhaust the stack of the recursive walks over them.
+        bool tooDeep = false;
+        const Json::parser_callback_t limitDepth = [&](int depth, Json::parse_event_t, Json&) {
+            tooDeep = tooDeep || depth > maxNesting;
+            return !tooDeep;
+        };
+        Json parsed = Json::parse(text.str(), limitDepth, false);
+        if (tooDeep) throw AssetError("assets/" + path + ": nested deeper than " + std::to_string(maxNesting) + " levels");
         if (parsed.is_discarded() || !parsed.is_object())
             throw AssetError("assets/" + path + ": not a valid JSON object");
         resolving.push_back(path);
@@ -90,6 +101,18 @@ struct Assets::Impl {
         resolving.pop_back();
         files[path] = resolved;
         return resolved;
+    }
+
+    // The file that an asset path names, which must lie inside the assets folder (symlinks
+    // followed), so that no data file can make the game read others.
+    std::filesystem::path inside(const std::string& path) const {
+        std::error_code ec;
+        const std::filesystem::path root = std::filesystem::weakly_canonical(self.root_, ec);
+        const std::filesystem::path full = std::filesystem::weakly_canonical(self.root_ / path, ec);
+        const auto [rootEnd, fullIt] = std::mismatch(root.begin(), root.end(), full.begin(), full.end());
+        if (ec || path.empty() || rootEnd != root.end() || fullIt == full.end())
+            throw AssetError("assets/" + path + ": the path leads outside the assets folder");
+        return full;
     }
 
     // "extends" (a file's base) and "template" (an instance placed in a scene) both mean:
@@ -129,6 +152,8 @@ struct Assets::Impl {
         referenceRoot = referenceRoot || node.contains(templateRootKey);
         o.source_ = std::make_shared<const BuiltFrom>(self, document, node, key, file, referenceRoot);
         o.tag = readValue(node, "tag", std::string(), where);
+        if (auto it = node.find("layer"); it != node.end() && !isIntValue(*it))
+            throw AssetError(where + ": 'layer' must be a whole number that fits an int");
         o.layer = readValue(node, "layer", 0, where);
         o.setActive(readValue(node, "active", true, where));
         Transform& t = o.transform();
@@ -255,7 +280,7 @@ std::unique_ptr<SceneLoad> Assets::beginSceneLoad(std::unique_ptr<Scene> scene, 
     s.assets = impl_.get();
     s.scene = std::move(scene);
     s.path = std::string(path);
-    s.json = impl_->file(s.path);
+    s.json = impl_->file(s.path, true);
     auto it = s.json->find("objects");
     if (it == s.json->end() || !it->is_object())
         throw AssetError("assets/" + s.path + ": a scene needs an 'objects' JSON object");
@@ -286,7 +311,7 @@ const Json& Assets::document(std::string_view path) { return *impl_->file(std::s
 
 void Assets::validate(std::string_view path) {
     std::set<std::string> seen{std::string(path)};
-    impl_->validate(*impl_->file(std::string(path)), seen);
+    impl_->validate(*impl_->file(std::string(path), true), seen);
 }
 
 } // namespace cf

@@ -59,7 +59,10 @@ private:
 };
 
 // Editor data under the assets folder: JSON files, templates with "extends" and
-// "template" (the base file, then a JSON merge patch), cached by path.
+// "template" (the base file, then a JSON merge patch), cached by path. Paths are relative to
+// the folder and must stay inside it; only the scene files of the engine's configuration
+// (beginSceneLoad, validate) may lie elsewhere. A file nested deeper than 256 levels is an
+// AssetError.
 class Assets {
 public:
     Assets(std::filesystem::path root, const ComponentRegistry& registry);

@@ -42,14 +42,14 @@ bool Fields::has(std::string_view name) const { return member(node_, name) != nu
 float Fields::getFloat(std::string_view name, float fallback) const {
     const Json* v = member(node_, name);
     if (!v) return fallback;
-    if (!v->is_number()) fail(name, "must be a number");
+    if (!isFloatValue(*v)) fail(name, "must be a number that fits a float");
     return v->get<float>();
 }
 
 int Fields::getInt(std::string_view name, int fallback) const {
     const Json* v = member(node_, name);
     if (!v) return fallback;
-    if (!v->is_number_integer()) fail(name, "must be a whole number");
+    if (!isIntValue(*v)) fail(name, "must be a whole number that fits an int");
     return v->get<int>();
 }
 
@@ -72,7 +72,7 @@ template <int N> glm::vec<N, float> vectorOf(const Fields& f, std::string_view n
     if (!v.is_array() || v.size() != N) f.fail(name, "must be a list of " + std::to_string(N) + " numbers");
     glm::vec<N, float> out;
     for (int i = 0; i < N; ++i) {
-        if (!v[i].is_number()) f.fail(name, "must hold numbers");
+        if (!isFloatValue(v[i])) f.fail(name, "must hold numbers that fit a float");
         out[i] = v[i].get<float>();
     }
     return out;
@@ -115,14 +115,14 @@ vec4 Fields::getColor(std::string_view name, vec4 fallback) const {
 
 std::vector<float> Fields::getFloats(std::string_view name) const {
     return listOf<float>(*this, name, member(node_, name), [&](const Json& e) {
-        if (!e.is_number()) fail(name, "must hold numbers");
+        if (!isFloatValue(e)) fail(name, "must hold numbers that fit a float");
         return e.get<float>();
     });
 }
 
 std::vector<int> Fields::getInts(std::string_view name) const {
     return listOf<int>(*this, name, member(node_, name), [&](const Json& e) {
-        if (!e.is_number_integer()) fail(name, "must hold whole numbers");
+        if (!isIntValue(e)) fail(name, "must hold whole numbers that fit an int");
         return e.get<int>();
     });
 }

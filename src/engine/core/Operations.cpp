@@ -2,9 +2,9 @@
 
 #include "engine/core/Scene.h"
 
-#include <charconv>
 #include <cmath>
 #include <cstdlib>
+#include <limits>
 
 namespace cf {
 namespace {
@@ -15,10 +15,11 @@ const std::string& Args::text(size_t i) const { return i < values_.size() ? valu
 
 int Args::integer(size_t i) const {
     const std::string& t = text(i);
-    int value = 0;
-    const char* begin = t.data() + (t.size() > 1 && t[0] == '+' ? 1 : 0);
-    if (std::from_chars(begin, t.data() + t.size(), value).ec == std::errc{}) return value;
-    return static_cast<int>(number(i));
+    if (t == "true") return 1;
+    // invoke() has checked the range; anything else reads 0 rather than overflowing.
+    const std::optional<double> v = strictNumber(t);
+    if (!v || *v < std::numeric_limits<int>::min() || *v > std::numeric_limits<int>::max()) return 0;
+    return static_cast<int>(*v);
 }
 
 float Args::number(size_t i) const {
@@ -48,9 +49,13 @@ std::optional<double> strictNumber(const std::string& text) {
 
 namespace {
 
+// A number that stays finite and exact enough as the type it becomes: 1e39 passes as a double
+// but is infinity as a float, and 3e9 wraps as an int.
 bool isNumber(const std::string& t, bool whole) {
     const std::optional<double> v = strictNumber(t);
-    return v && (!whole || *v == std::floor(*v));
+    if (!v) return false;
+    if (whole) return *v == std::floor(*v) && *v >= std::numeric_limits<int>::min() && *v <= std::numeric_limits<int>::max();
+    return std::fabs(*v) <= std::numeric_limits<float>::max();
 }
 
 bool fits(const Args& args, ArgKind kind) {

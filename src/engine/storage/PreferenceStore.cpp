@@ -142,6 +142,17 @@ std::string PreferenceStore::getString(const std::string& key, std::string fallb
     return value ? *value : fallback;
 }
 
+std::optional<PreferenceStore::Value> PreferenceStore::value(const std::string& key) const {
+    const auto it = values_.find(key);
+    if (it == values_.end()) return std::nullopt;
+    return it->second;
+}
+
+void PreferenceStore::restore(const std::string& key, const std::optional<Value>& value) {
+    if (value) set(key, *value);
+    else deleteKey(key);
+}
+
 void PreferenceStore::set(const std::string& key, Value value) {
     const auto it = values_.find(key);
     if (it != values_.end() && sameValue(it->second, value)) return;

@@ -2,6 +2,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <map>
+#include <optional>
 #include <string>
 #include <variant>
 
@@ -25,6 +26,11 @@ public:
     int32_t getInt(const std::string& key, int32_t fallback = 0) const;
     float getFloat(const std::string& key, float fallback = 0.0f) const;
     std::string getString(const std::string& key, std::string fallback = "") const;
+
+    // The key's value of whatever type, or nullopt when absent.
+    std::optional<Value> value(const std::string& key) const;
+    // Puts back a value that value() gave (nullopt deletes the key).
+    void restore(const std::string& key, const std::optional<Value>& value);
 
     // Setting replaces any earlier value of the key, whatever its type.
     void setInt(const std::string& key, int32_t value);

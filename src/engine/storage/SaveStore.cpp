@@ -39,22 +39,42 @@ std::optional<float> SaveStore::parseFloat(const std::string& text) {
     return value;
 }
 
-float SaveStore::load(const std::string& key) const {
+SaveStore::Entry SaveStore::read(const std::string& key) const {
     const std::optional<std::filesystem::path> path = pathFor(key);
     if (!path) {
         Log::warning("save store: refused to load key \"" + key + "\": it must be a plain file name");
-        return 0.0f;
+        return {};
     }
     std::error_code ec;
     // Any other status error falls through to the read, which then reports the file.
-    if (std::filesystem::status(*path, ec).type() == std::filesystem::file_type::not_found) return 0.0f;
+    if (std::filesystem::status(*path, ec).type() == std::filesystem::file_type::not_found) return {};
     const std::optional<std::string> text = readWholeFile(*path, maxFileBytes);
     const std::optional<float> value = text ? parseFloat(*text) : std::nullopt;
-    if (!value) {
-        Log::warning("save store: " + path->string() + " is unreadable or not a finite number; reading 0");
-        return 0.0f;
+    if (!value) return {Entry::State::Corrupt, 0};
+    return {Entry::State::Sound, *value};
+}
+
+float SaveStore::load(const std::string& key) const {
+    const Entry entry = read(key);
+    if (entry.state == Entry::State::Corrupt)
+        Log::warning("save store: " + directory_.string() + "/" + key + " is unreadable or not a finite number; reading 0");
+    return entry.value;
+}
+
+bool SaveStore::setAside(const std::string& key) {
+    const std::optional<std::filesystem::path> path = pathFor(key);
+    if (!path) return false;
+    std::filesystem::path aside = *path;
+    aside += ".corrupt";
+    std::error_code ec;
+    // A rename keeps every byte and cannot leave a half-made copy.
+    std::filesystem::rename(*path, aside, ec);
+    if (ec) {
+        Log::error("save store: could not move " + path->string() + " to " + aside.string() + " (" + ec.message() + ")");
+        return false;
     }
-    return *value;
+    Log::warning("save store: " + path->string() + " is corrupt; kept it as " + aside.string());
+    return true;
 }
 
 bool SaveStore::save(const std::string& key, float value) {

@@ -12,9 +12,20 @@ class SaveStore {
 public:
     explicit SaveStore(std::filesystem::path directory);
 
+    // What a key's file holds: nothing, a value, or something that is not a finite number.
+    struct Entry {
+        enum class State { Missing, Sound, Corrupt } state = State::Missing;
+        float value = 0; // 0 unless sound
+    };
+    Entry read(const std::string& key) const;
+    // The value, 0 when missing or corrupt (logged then).
     float load(const std::string& key) const;
     // False (with a log line) for a refused key, a non-finite value or a failed write.
     bool save(const std::string& key, float value);
+
+    // Moves a corrupt key's file to "<file>.corrupt" so that a new value can be written without
+    // destroying it; false (with a log line) when it could not be moved.
+    bool setAside(const std::string& key);
 
     const std::filesystem::path& directory() const { return directory_; }
     // "<directory>/<key>", or nullopt when the key could name something outside the folder
