@@ -1,5 +1,6 @@
 // Crushfield: command line, backend choice and the main loop.
 #include "app/CommandLine.h"
+#include "app/FramePacer.h"
 #include "app/Report.h"
 #include "app/Script.h"
 #include "app/WindowedBackend.h"
@@ -13,7 +14,6 @@
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
-#include <SDL2/SDL_timer.h>
 #include <filesystem>
 
 #ifndef CRUSHFIELD_ASSETS_DIR
@@ -80,9 +80,8 @@ int main(int argc, char** argv) {
         engine.loadScene(0);
 
         constexpr float virtualFrameSeconds = 1.0f / 60.0f; // the headless clock
-        constexpr double targetFrameSeconds = 1.0 / 60.0;   // the windowed frame-rate cap
         bool shotTaken = false;
-        uint64_t last = SDL_GetPerformanceCounter();
+        FramePacer pacer;
         std::signal(SIGINT, requestStop);
         std::signal(SIGTERM, requestStop);
         for (long frame = 0; !stopRequested; ++frame) {
@@ -97,14 +96,8 @@ int main(int argc, char** argv) {
             float dt = virtualFrameSeconds;
             if (window) {
                 if (!window->pumpEvents()) break;
-                const uint64_t nowTicks = SDL_GetPerformanceCounter();
-                double elapsed = double(nowTicks - last) / double(SDL_GetPerformanceFrequency());
-                if (elapsed < targetFrameSeconds) {
-                    SDL_Delay(static_cast<uint32_t>((targetFrameSeconds - elapsed) * 1000));
-                    elapsed = double(SDL_GetPerformanceCounter() - last) / double(SDL_GetPerformanceFrequency());
-                }
-                last = SDL_GetPerformanceCounter();
-                dt = static_cast<float>(frame == 0 ? targetFrameSeconds : elapsed);
+                // The command line's rate, for measuring, wins over the settings'.
+                dt = pacer.nextFrame(cl->fps.value_or(engine.targetFrameRate()));
             }
             engine.frame(dt);
             if (window && !window->screenshotError().empty()) return fail(window->screenshotError(), 1);

@@ -10,6 +10,7 @@
 #include "engine/storage/PreferenceStore.h"
 #include "engine/storage/SaveStore.h"
 
+#include <algorithm>
 #include <filesystem>
 #include <memory>
 #include <optional>
@@ -58,6 +59,9 @@ public:
     AudioSystem& audio() { return *audio_; }
     // The synthesised clips, made on first use.
     const ClipLibrary& clips();
+    // Frames per second a windowed game aims at, as the settings choose it; 0: no cap.
+    int targetFrameRate() const { return targetFrameRate_; }
+    void setTargetFrameRate(int fps) { targetFrameRate_ = std::max(fps, 0); }
 
     void addSystem(std::unique_ptr<EngineSystem> system);
     template <class T> T* system() const {
@@ -103,6 +107,7 @@ private:
     std::unique_ptr<SceneLoad> asyncLoad_;
     SceneLoadProgress progress_;
     double fixedAccumulator_ = 0;
+    int targetFrameRate_ = 60;
 };
 
 } // namespace cf
