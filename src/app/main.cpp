@@ -7,7 +7,6 @@
 #include "engine/core/Fields.h"
 #include "engine/core/Log.h"
 #include "engine/scene/Engine.h"
-#include "engine/scene/EngineComponents.h"
 #include "engine/storage/AtomicFile.h"
 #include "flow/GameComponents.h"
 
@@ -67,7 +66,6 @@ int main(int argc, char** argv) {
 
     try {
         Engine engine(config);
-        registerEngineComponents(engine.registry());
         registerGameComponents(engine.registry());
         for (const std::string& scene : config.scenes) engine.assets().validate(scene);
         WindowedBackend* window = nullptr;

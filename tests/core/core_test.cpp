@@ -4,7 +4,9 @@
 #include "engine/scene/Engine.h"
 #include "support/GameHarness.h"
 
+#include <algorithm>
 #include <fstream>
+#include <functional>
 #include <limits>
 #include <gtest/gtest.h>
 
@@ -137,6 +139,64 @@ TEST_F(Core, HooksRunInOrderAndDestructionWaitsForTheEndOfTheFrame) {
     engine->frame(1 / 60.0f);
     EXPECT_EQ(events, (std::vector<std::string>{"P:awake", "P:enable", "P:start", "P:disable", "P:enable",
                                                 "P:disable", "P:destroy"}));
+}
+
+class LoudProbe : public Probe {};
+
+TEST_F(Core, TypedWalksVisitTheirTypeInTheOrderObjectsWereMade) {
+    auto walk = [&] {
+        std::vector<std::string> names;
+        scene().forEach<Probe>([&](Probe& p) { names.push_back(p.gameObject().name); });
+        return names;
+    };
+    ASSERT_EQ(walk(), (std::vector<std::string>{"Child"})); // walked once, so its list exists
+    GameObject& x = scene().createObject("X");
+    x.addComponent<Probe>();
+    GameObject& y = scene().createObject("Y");
+    auto& loud = y.addComponent<LoudProbe>();
+    scene().find("A")->addComponent<Probe>(); // an old object's new component goes in its place
+    EXPECT_EQ(walk(), (std::vector<std::string>{"A", "Child", "X", "Y"}));
+
+    x.setActive(false);
+    loud.setEnabled(false);
+    EXPECT_EQ(walk(), (std::vector<std::string>{"A", "Child"}));
+    x.setActive(true);
+    loud.setEnabled(true);
+    y.transform().setParent(&scene().findAny("C")->transform()); // under an inactive parent
+    scene().destroy(&x);
+    engine->frame(1 / 60.0f);
+    EXPECT_EQ(walk(), (std::vector<std::string>{"A", "Child"}));
+    y.transform().setParent(nullptr);
+    EXPECT_EQ(walk(), (std::vector<std::string>{"A", "Child", "Y"}));
+}
+
+// Starts are only looked for when something may have made one due; each way must be seen.
+TEST_F(Core, AComponentThatBecomesAbleToStartStartsOnTheNextFrame) {
+    GameObject& inactive = *scene().findAny("C");
+    const std::vector<std::pair<const char*, std::function<void(GameObject&, Probe&)>>> ways = {
+        {"enabled", [](GameObject&, Probe& p) { p.setEnabled(false); }},
+        {"switched on", [](GameObject& o, Probe&) { o.setActive(false); }},
+        {"moved out from under an inactive parent",
+         [&](GameObject& o, Probe&) { o.transform().setParent(&inactive.transform()); }},
+    };
+    for (const auto& [way, hold] : ways) {
+        SCOPED_TRACE(way);
+        std::vector<std::string> events;
+        GameObject& o = scene().createObject("S");
+        auto& probe = o.addComponent<Probe>();
+        probe.events = &events;
+        scene().awaken(o);
+        hold(o, probe);
+        engine->frame(1 / 60.0f);
+        ASSERT_EQ(std::count(events.begin(), events.end(), "S:start"), 0);
+        probe.setEnabled(true);
+        o.setActive(true);
+        o.transform().setParent(nullptr);
+        engine->frame(1 / 60.0f);
+        EXPECT_EQ(std::count(events.begin(), events.end(), "S:start"), 1);
+        scene().destroy(&o);
+        engine->frame(1 / 60.0f);
+    }
 }
 
 TEST_F(Core, FindSkipsInactiveObjectsButDataReferencesReachThem) {

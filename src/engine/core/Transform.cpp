@@ -12,6 +12,7 @@ void Transform::setParent(Transform* parent) {
     if (parent_) parent_->detachChild(this);
     parent_ = parent;
     if (parent_) parent_->children_.push_back(this);
+    owner_.refreshActiveInHierarchy();
 }
 
 void Transform::detachChild(Transform* child) {

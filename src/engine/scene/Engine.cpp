@@ -1,6 +1,7 @@
 #include "engine/scene/Engine.h"
 
 #include "engine/components/PhysicsScene.h"
+#include "engine/scene/EngineComponents.h"
 #include "engine/core/Log.h"
 #include "engine/input/Input.h"
 
@@ -24,6 +25,7 @@ Engine::Engine(EngineConfig config)
     dormant_ = std::make_unique<Scene>(*this, time_, -1, "templates");
     assets_->setDormantScene(dormant_.get());
     addSystem(std::make_unique<PhysicsSystem>());
+    registerEngineComponents(registry_, *this);
 }
 
 Engine::~Engine() {
