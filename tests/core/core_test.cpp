@@ -265,6 +265,38 @@ TEST_F(Core, AFrameNeverRunsMoreThanAThirdOfASecondOfGameTime) {
     }
 }
 
+// World poses are remembered between reads; any change up the chain must show at once.
+TEST_F(Core, WorldPosesFollowEveryChangeUpTheChain) {
+    GameObject& top = scene().createObject("Top");
+    GameObject& mid = scene().createObject("Mid", &top.transform());
+    GameObject& leaf = scene().createObject("Leaf", &mid.transform());
+    GameObject& other = scene().createObject("Other");
+    other.transform().localPosition = vec3(0, 0, 100);
+    leaf.transform().localPosition = vec3(1, 0, 0);
+    const std::vector<std::pair<const char*, std::function<void()>>> changes = {
+        {"top moved", [&] { top.transform().localPosition += vec3(0, 5, 0); }},
+        {"mid turned", [&] { mid.transform().setLocalEulerAngles(vec3(0, 90, 0)); }},
+        {"top scaled", [&] { top.transform().localScale = vec3(2); }},
+        {"leaf moved", [&] { leaf.transform().localPosition.z = 3; }},
+        {"mid moved to another parent", [&] { mid.transform().setParent(&other.transform()); }},
+        {"other turned", [&] { other.transform().localRotation = glm::angleAxis(0.5f, vec3(1, 0, 0)); }},
+    };
+    for (const auto& [change, apply] : changes) {
+        SCOPED_TRACE(change);
+        (void)leaf.transform().position(), (void)leaf.transform().rotation(); // remembered
+        apply();
+        // The chain worked out by hand, from the root down.
+        glm::mat4 world(1);
+        for (const Transform* t : {mid.transform().parent(), &mid.transform(), &leaf.transform()})
+            world = world * t->localMatrix();
+        const quat rotation = mid.transform().parent()->localRotation * mid.transform().localRotation *
+                              leaf.transform().localRotation;
+        const vec3 expected(world[3]);
+        EXPECT_LT(glm::distance(leaf.transform().position(), expected), 1e-4f);
+        EXPECT_GT(std::abs(glm::dot(leaf.transform().rotation(), rotation)), 1 - 1e-6f);
+    }
+}
+
 TEST(Euler, YawTurnsForwardTowardsRightAndRoundTrips) {
     const vec3 f = fromEuler(vec3(0, 90, 0)) * vec3(0, 0, 1);
     EXPECT_NEAR(f.x, 1, 1e-6);
