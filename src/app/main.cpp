@@ -14,6 +14,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <future>
 
 #ifndef CRUSHFIELD_ASSETS_DIR
 #define CRUSHFIELD_ASSETS_DIR "assets"
@@ -61,18 +62,24 @@ int main(int argc, char** argv) {
     config.assetsDir = assetsDir();
     config.dataDir = dataDir;
     config.headless = cl->headless;
+    config.cacheDir = GeneratedCache::defaultDir();
     config.scenes = {"scenes/garage.json", "scenes/gameplay.json", "scenes/loading.json"};
     if (cl->headless && !cl->screenshot.empty()) return fail("--screenshot needs the window: leave out --headless", 2);
 
     try {
         Engine engine(config);
+        engine.prepareClips();
         registerGameComponents(engine.registry());
-        for (const std::string& scene : config.scenes) engine.assets().validate(scene);
-        WindowedBackend* window = nullptr;
+        // The data are checked while the window opens; a fault in them is told first.
+        auto validated = std::async(std::launch::async, [&] {
+            for (const std::string& scene : config.scenes) engine.assets().validate(scene);
+        });
+        std::unique_ptr<WindowedBackend> backend =
+            cl->headless ? nullptr : WindowedBackend::create(engine, cl->width, cl->height, error);
+        validated.get();
+        WindowedBackend* window = backend.get();
         if (!cl->headless) {
-            auto backend = WindowedBackend::create(engine, cl->width, cl->height, error);
             if (!backend) return fail("window: " + error + " (use --headless to run without one)", 1);
-            window = backend.get();
             engine.addSystem(std::move(backend));
         }
         engine.loadScene(0);
