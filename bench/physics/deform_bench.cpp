@@ -9,7 +9,6 @@
 #include "engine/core/Assets.h"
 #include "engine/core/Log.h"
 #include "engine/scene/Engine.h"
-#include "engine/scene/EngineComponents.h"
 #include "flow/GameComponents.h"
 #include "world/Deform.h"
 
@@ -29,7 +28,6 @@ void BM_DentTheJunkCar(benchmark::State& state) {
     config.dataDir = std::filesystem::temp_directory_path() / ("crushfield-bench-" + std::to_string(::getpid()));
     config.scenes = {std::string(CRUSHFIELD_SOURCE_DIR) + "/bench/physics/arena.json"};
     Engine engine(config);
-    registerEngineComponents(engine.registry());
     registerGameComponents(engine.registry());
     engine.loadScene(0);
     engine.frame(0);

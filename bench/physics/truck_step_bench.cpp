@@ -10,7 +10,6 @@
 #include "engine/components/Rigidbody.h"
 #include "engine/core/Log.h"
 #include "engine/scene/Engine.h"
-#include "engine/scene/EngineComponents.h"
 #include "flow/GameComponents.h"
 #include "truck/MonsterTruckController.h"
 #include "truck/PlayerDriver.h"
@@ -32,7 +31,6 @@ struct Arena {
         config.dataDir = std::filesystem::temp_directory_path() / ("crushfield-bench-" + std::to_string(::getpid()));
         config.scenes = {std::string(CRUSHFIELD_SOURCE_DIR) + "/bench/physics/arena.json"};
         engine = std::make_unique<Engine>(config);
-        registerEngineComponents(engine->registry());
         registerGameComponents(engine->registry());
         engine->loadScene(0);
         engine->frame(0);

@@ -4,9 +4,16 @@
 //       [--frames N] [--quality Q] [--screenshot FILE]
 // Prints per quality (all five, or only Q) the median of N frames (300 by default) for the
 // whole frame (game logic, physics, 3-D scene, UI, swap) and for the 3-D scene alone, and
-// the frame rate the median frame allows. The screenshot is the last frame measured, to
+// the frame rate the median frame allows, and the median cost of the component walks a frame
+// makes (each type the renderer, the camera rig and the UI visit, with nothing done per
+// component). The screenshot is the last frame measured, to
 // check what was measured.
 #include "common/Selection.h"
+#include "engine/components/CameraComponent.h"
+#include "engine/components/MeshRenderer.h"
+#include "engine/components/ParticleSystemComponent.h"
+#include "engine/components/PointLightComponent.h"
+#include "engine/components/VirtualCamera.h"
 #include "engine/core/Assets.h"
 #include "engine/core/Log.h"
 #include "engine/core/Scene.h"
@@ -14,9 +21,10 @@
 #include "engine/render/Renderer.h"
 #include "engine/render/Screenshot.h"
 #include "engine/scene/Engine.h"
-#include "engine/scene/EngineComponents.h"
 #include "engine/scene/RenderSystem.h"
+#include "engine/ui/Controls.h"
 #include "engine/ui/UiDrawer.h"
+#include "engine/ui/Widgets.h"
 #include "flow/GameComponents.h"
 #include "flow/GameManager.h"
 
@@ -49,11 +57,28 @@ double median(std::vector<double> v) {
     return v[v.size() / 2];
 }
 
+// The walks one frame makes over typed components, in microseconds; the UI lays its canvases
+// out twice a frame.
+double componentWalksUs(const Scene& scene) {
+    volatile int visited = 0;
+    auto visit = [&](const Component&) { visited = visited + 1; };
+    const auto start = Clock::now();
+    scene.forEach<MeshRenderer>(visit);
+    scene.forEach<PointLightComponent>(visit);
+    scene.forEach<ParticleSystemComponent>(visit);
+    scene.forEach<CameraComponent>(visit);
+    scene.forEach<VirtualCameraComponent>(visit);
+    scene.forEach<Canvas>(visit);
+    scene.forEach<Canvas>(visit);
+    scene.forEach<InputField>(visit);
+    return msSince(start) * 1000;
+}
+
 // Presents each frame as the windowed game does and times the 3-D part.
 class Presenter : public EngineSystem {
 public:
-    Presenter(Window& window, Renderer& renderer, Input& input)
-        : window_(window), input_(input), render_(renderer), ui_(window) {}
+    Presenter(Window& window, Renderer& renderer, Input& input, Assets& assets)
+        : window_(window), input_(input), render_(renderer), ui_(window, assets) {}
 
     void present(Scene& scene) override {
         const auto start = Clock::now();
@@ -114,9 +139,8 @@ int run(const BenchOptions& options) {
     config.dataDir = dataDir.path;
     config.scenes = {"scenes/garage.json", "scenes/gameplay.json", "scenes/loading.json"};
     Engine engine(config);
-    registerEngineComponents(engine.registry());
     registerGameComponents(engine.registry());
-    auto presenter = std::make_unique<Presenter>(*opened.window, *created.renderer, engine.input());
+    auto presenter = std::make_unique<Presenter>(*opened.window, *created.renderer, engine.input(), engine.assets());
     Presenter& present = *presenter;
     engine.addSystem(std::move(presenter));
 
@@ -134,10 +158,11 @@ int run(const BenchOptions& options) {
     if (GameObject* manager = engine.activeScene()->find("GAME_MANAGER"))
         if (auto* game = manager->getComponent<GameManager>()) game->run.started = false;
 
-    std::printf("%-8s %10s %10s %8s %8s %10s\n", "quality", "frame_ms", "scene_ms", "fps", "draws", "triangles");
+    std::printf("%-8s %10s %10s %8s %8s %10s %8s\n", "quality", "frame_ms", "scene_ms", "fps", "draws", "triangles",
+                "walk_us");
     for (int quality = options.firstQuality; quality <= options.lastQuality; ++quality) {
         present.renderSystem().graphicsQuality = quality;
-        std::vector<double> frameMs, sceneMs;
+        std::vector<double> frameMs, sceneMs, walkUs;
         for (int i = 0; i < options.frames; ++i) {
             if (quality == options.lastQuality && i == options.frames - 1)
                 present.screenshotPath = options.screenshot;
@@ -146,11 +171,12 @@ int run(const BenchOptions& options) {
             engine.frame(kFrameS);
             frameMs.push_back(msSince(start));
             sceneMs.push_back(present.sceneMs);
+            walkUs.push_back(componentWalksUs(*engine.activeScene()));
         }
         const double frame = median(frameMs);
         const RenderStats& stats = created.renderer->stats();
-        std::printf("%-8d %10.2f %10.2f %8.1f %8d %10d\n", quality, frame, median(sceneMs), 1000.0 / frame,
-                    stats.drawCalls, stats.triangles);
+        std::printf("%-8d %10.2f %10.2f %8.1f %8d %10d %8.1f\n", quality, frame, median(sceneMs), 1000.0 / frame,
+                    stats.drawCalls, stats.triangles, median(walkUs));
         std::fflush(stdout);
     }
     return 0;

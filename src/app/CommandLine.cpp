@@ -10,14 +10,14 @@ namespace cf {
 namespace {
 
 // Far beyond any real use, and within what the fields hold.
-constexpr double maxSeconds = 1e7, maxFrames = 1e9, maxPixels = 16384;
+constexpr double maxSeconds = 1e7, maxFrames = 1e9, maxPixels = 16384, maxFps = 1000;
 
 } // namespace
 
 const char* usage() {
     return "usage: crushfield [--headless] [--data-dir DIR] [--seconds S | --frames N] "
            "[--script FILE] [--screenshot FILE --at S] [--report FILE] [--width W --height H] "
-           "[--log FILE]";
+           "[--fps N|off] [--log FILE]";
 }
 
 std::optional<CommandLine> parseCommandLine(int argc, char** argv, std::string& error) {
@@ -69,6 +69,11 @@ std::optional<CommandLine> parseCommandLine(int argc, char** argv, std::string& 
         else if (arg == "--frames") { if (!number(n, 0, maxFrames, true)) return std::nullopt; cl.frames = static_cast<long>(n); }
         else if (arg == "--width") { if (!number(n, 64, maxPixels, true)) return std::nullopt; cl.width = static_cast<int>(n); }
         else if (arg == "--height") { if (!number(n, 64, maxPixels, true)) return std::nullopt; cl.height = static_cast<int>(n); }
+        else if (arg == "--fps") {
+            if (i + 1 < argc && std::string_view(argv[i + 1]) == "off") cl.fps = 0, ++i;
+            else if (number(n, 1, maxFps, true)) cl.fps = static_cast<int>(n);
+            else return std::nullopt;
+        }
         else {
             error = "unknown argument '" + std::string(arg) + "'";
             return std::nullopt;

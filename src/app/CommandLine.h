@@ -17,6 +17,8 @@ struct CommandLine {
     double screenshotAt = 0;
     std::string report;
     int width = 1280, height = 720;
+    // Frames per second the window aims at, 0 for as fast as it can; unset: the settings'.
+    std::optional<int> fps;
     std::string log;
 };
 

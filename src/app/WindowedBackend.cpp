@@ -39,6 +39,8 @@ float stick(Sint16 v) {
 } // namespace
 
 std::unique_ptr<WindowedBackend> WindowedBackend::create(Engine& engine, int widthPx, int heightPx, std::string& error) {
+    // Made (or read from the cache) while the window and its context open.
+    std::future<TextureSet> textures = std::async(std::launch::async, makeTextureSet, &engine.cache());
     WindowConfig config;
     config.widthPx = widthPx;
     config.heightPx = heightPx;
@@ -55,11 +57,13 @@ std::unique_ptr<WindowedBackend> WindowedBackend::create(Engine& engine, int wid
     if (SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER) != 0)
         Log::warning(std::string("input: no game controllers: ") + SDL_GetError());
     return std::unique_ptr<WindowedBackend>(
-        new WindowedBackend(engine, std::move(window.window), std::move(renderer.renderer)));
+        new WindowedBackend(engine, std::move(window.window), std::move(renderer.renderer), std::move(textures)));
 }
 
-WindowedBackend::WindowedBackend(Engine& engine, std::unique_ptr<Window> window, std::unique_ptr<Renderer> renderer)
-    : engine_(engine), window_(std::move(window)), renderer_(std::move(renderer)), render_(*renderer_), ui_(*window_) {
+WindowedBackend::WindowedBackend(Engine& engine, std::unique_ptr<Window> window, std::unique_ptr<Renderer> renderer,
+                                 std::future<TextureSet> textures)
+    : engine_(engine), window_(std::move(window)), renderer_(std::move(renderer)),
+      render_(*renderer_, std::move(textures)), ui_(*window_, engine.assets()) {
     if (SDL_InitSubSystem(SDL_INIT_SENSOR) != 0) return;
     for (int i = 0; i < SDL_NumSensors() && !accelerometer_; ++i)
         if (SDL_SensorGetDeviceType(i) == SDL_SENSOR_ACCEL) accelerometer_.reset(SDL_SensorOpen(i));

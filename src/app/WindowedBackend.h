@@ -5,6 +5,7 @@
 #include "engine/scene/RenderSystem.h"
 #include "engine/ui/UiDrawer.h"
 
+#include <future>
 #include <memory>
 #include <optional>
 #include <string>
@@ -30,7 +31,8 @@ public:
     void sceneActivated(Scene& scene) override;
 
 private:
-    WindowedBackend(Engine& engine, std::unique_ptr<Window> window, std::unique_ptr<Renderer> renderer);
+    WindowedBackend(Engine& engine, std::unique_ptr<Window> window, std::unique_ptr<Renderer> renderer,
+                    std::future<TextureSet> textures);
     void handle(const SDL_Event& event);
 
     Engine& engine_;

@@ -1,12 +1,12 @@
 // Crushfield: command line, backend choice and the main loop.
 #include "app/CommandLine.h"
+#include "app/FramePacer.h"
 #include "app/Report.h"
 #include "app/Script.h"
 #include "app/WindowedBackend.h"
 #include "engine/core/Fields.h"
 #include "engine/core/Log.h"
 #include "engine/scene/Engine.h"
-#include "engine/scene/EngineComponents.h"
 #include "engine/storage/AtomicFile.h"
 #include "engine/storage/Journal.h"
 #include "flow/GameComponents.h"
@@ -14,8 +14,8 @@
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
-#include <SDL2/SDL_timer.h>
 #include <filesystem>
+#include <future>
 
 #ifndef CRUSHFIELD_ASSETS_DIR
 #define CRUSHFIELD_ASSETS_DIR "assets"
@@ -64,6 +64,7 @@ int main(int argc, char** argv) {
     config.assetsDir = assetsDir();
     config.dataDir = dataDir;
     config.headless = cl->headless;
+    config.cacheDir = GeneratedCache::defaultDir();
     config.scenes = {"scenes/garage.json", "scenes/gameplay.json", "scenes/loading.json"};
     if (cl->headless && !cl->screenshot.empty()) return fail("--screenshot needs the window: leave out --headless", 2);
 
@@ -73,22 +74,25 @@ int main(int argc, char** argv) {
         // change a kill interrupted.
         removeLeftoverTemporaries(dataDir);
         Journal(engine.prefs(), engine.saves()).recover();
-        registerEngineComponents(engine.registry());
+        engine.prepareClips();
         registerGameComponents(engine.registry());
-        for (const std::string& scene : config.scenes) engine.assets().validate(scene);
-        WindowedBackend* window = nullptr;
+        // The data are checked while the window opens; a fault in them is told first.
+        auto validated = std::async(std::launch::async, [&] {
+            for (const std::string& scene : config.scenes) engine.assets().validate(scene);
+        });
+        std::unique_ptr<WindowedBackend> backend =
+            cl->headless ? nullptr : WindowedBackend::create(engine, cl->width, cl->height, error);
+        validated.get();
+        WindowedBackend* window = backend.get();
         if (!cl->headless) {
-            auto backend = WindowedBackend::create(engine, cl->width, cl->height, error);
             if (!backend) return fail("window: " + error + " (use --headless to run without one)", 1);
-            window = backend.get();
             engine.addSystem(std::move(backend));
         }
         engine.loadScene(0);
 
         constexpr float virtualFrameSeconds = 1.0f / 60.0f; // the headless clock
-        constexpr double targetFrameSeconds = 1.0 / 60.0;   // the windowed frame-rate cap
         bool shotTaken = false;
-        uint64_t last = SDL_GetPerformanceCounter();
+        FramePacer pacer;
         std::signal(SIGINT, requestStop);
         std::signal(SIGTERM, requestStop);
         for (long frame = 0; !stopRequested; ++frame) {
@@ -103,14 +107,8 @@ int main(int argc, char** argv) {
             float dt = virtualFrameSeconds;
             if (window) {
                 if (!window->pumpEvents()) break;
-                const uint64_t nowTicks = SDL_GetPerformanceCounter();
-                double elapsed = double(nowTicks - last) / double(SDL_GetPerformanceFrequency());
-                if (elapsed < targetFrameSeconds) {
-                    SDL_Delay(static_cast<uint32_t>((targetFrameSeconds - elapsed) * 1000));
-                    elapsed = double(SDL_GetPerformanceCounter() - last) / double(SDL_GetPerformanceFrequency());
-                }
-                last = SDL_GetPerformanceCounter();
-                dt = static_cast<float>(frame == 0 ? targetFrameSeconds : elapsed);
+                // The command line's rate, for measuring, wins over the settings'.
+                dt = pacer.nextFrame(cl->fps.value_or(engine.targetFrameRate()));
             }
             engine.frame(dt);
             if (window && !window->screenshotError().empty()) return fail(window->screenshotError(), 1);

@@ -21,7 +21,8 @@ TEST(CommandLine, RefusesValuesThatWouldQuietlyMeanSomethingElse) {
         {"--report", ""},           {"--seconds", "nan"}, {"--seconds", "inf"}, {"--seconds", "-1"},
         {"--frames", "1e30"},       {"--frames", "1.5"},  {"--width", "1e12"},  {"--width", "10"},
         {"--at", "nan"},            {"--frames", "3", "--seconds", "1"},        {"--at", "2"},
-        {"--bogus"},                {"--script"},
+        {"--bogus"},                {"--script"},         {"--fps"},            {"--fps", "0"},
+        {"--fps", "2.5"},           {"--fps", "on"},
     };
     for (const auto& words : bad) {
         std::string error;
@@ -33,7 +34,7 @@ TEST(CommandLine, RefusesValuesThatWouldQuietlyMeanSomethingElse) {
 TEST(CommandLine, ReadsEveryOption) {
     std::string error;
     const auto cl = parse({"--headless", "--data-dir", "d", "--frames", "30", "--script", "s", "--report", "r",
-                           "--width", "2400", "--height", "1080", "--log", "l"},
+                           "--width", "2400", "--height", "1080", "--log", "l", "--fps", "144"},
                           error);
     ASSERT_TRUE(cl) << error;
     EXPECT_TRUE(cl->headless);
@@ -42,6 +43,9 @@ TEST(CommandLine, ReadsEveryOption) {
     EXPECT_EQ(cl->width, 2400);
     EXPECT_EQ(cl->height, 1080);
     EXPECT_EQ(cl->log, "l");
+    EXPECT_EQ(cl->fps, 144);
+    EXPECT_EQ(parse({}, error)->fps, std::nullopt); // the settings' rate
+    EXPECT_EQ(parse({"--fps", "off"}, error)->fps, 0);
 }
 
 } // namespace

@@ -4,7 +4,9 @@
 #include "engine/scene/Engine.h"
 #include "support/GameHarness.h"
 
+#include <algorithm>
 #include <fstream>
+#include <functional>
 #include <limits>
 #include <gtest/gtest.h>
 
@@ -139,6 +141,64 @@ TEST_F(Core, HooksRunInOrderAndDestructionWaitsForTheEndOfTheFrame) {
                                                 "P:disable", "P:destroy"}));
 }
 
+class LoudProbe : public Probe {};
+
+TEST_F(Core, TypedWalksVisitTheirTypeInTheOrderObjectsWereMade) {
+    auto walk = [&] {
+        std::vector<std::string> names;
+        scene().forEach<Probe>([&](Probe& p) { names.push_back(p.gameObject().name); });
+        return names;
+    };
+    ASSERT_EQ(walk(), (std::vector<std::string>{"Child"})); // walked once, so its list exists
+    GameObject& x = scene().createObject("X");
+    x.addComponent<Probe>();
+    GameObject& y = scene().createObject("Y");
+    auto& loud = y.addComponent<LoudProbe>();
+    scene().find("A")->addComponent<Probe>(); // an old object's new component goes in its place
+    EXPECT_EQ(walk(), (std::vector<std::string>{"A", "Child", "X", "Y"}));
+
+    x.setActive(false);
+    loud.setEnabled(false);
+    EXPECT_EQ(walk(), (std::vector<std::string>{"A", "Child"}));
+    x.setActive(true);
+    loud.setEnabled(true);
+    y.transform().setParent(&scene().findAny("C")->transform()); // under an inactive parent
+    scene().destroy(&x);
+    engine->frame(1 / 60.0f);
+    EXPECT_EQ(walk(), (std::vector<std::string>{"A", "Child"}));
+    y.transform().setParent(nullptr);
+    EXPECT_EQ(walk(), (std::vector<std::string>{"A", "Child", "Y"}));
+}
+
+// Starts are only looked for when something may have made one due; each way must be seen.
+TEST_F(Core, AComponentThatBecomesAbleToStartStartsOnTheNextFrame) {
+    GameObject& inactive = *scene().findAny("C");
+    const std::vector<std::pair<const char*, std::function<void(GameObject&, Probe&)>>> ways = {
+        {"enabled", [](GameObject&, Probe& p) { p.setEnabled(false); }},
+        {"switched on", [](GameObject& o, Probe&) { o.setActive(false); }},
+        {"moved out from under an inactive parent",
+         [&](GameObject& o, Probe&) { o.transform().setParent(&inactive.transform()); }},
+    };
+    for (const auto& [way, hold] : ways) {
+        SCOPED_TRACE(way);
+        std::vector<std::string> events;
+        GameObject& o = scene().createObject("S");
+        auto& probe = o.addComponent<Probe>();
+        probe.events = &events;
+        scene().awaken(o);
+        hold(o, probe);
+        engine->frame(1 / 60.0f);
+        ASSERT_EQ(std::count(events.begin(), events.end(), "S:start"), 0);
+        probe.setEnabled(true);
+        o.setActive(true);
+        o.transform().setParent(nullptr);
+        engine->frame(1 / 60.0f);
+        EXPECT_EQ(std::count(events.begin(), events.end(), "S:start"), 1);
+        scene().destroy(&o);
+        engine->frame(1 / 60.0f);
+    }
+}
+
 TEST_F(Core, FindSkipsInactiveObjectsButDataReferencesReachThem) {
     EXPECT_EQ(scene().find("C"), nullptr);
     EXPECT_NE(scene().findAny("C"), nullptr);
@@ -202,6 +262,38 @@ TEST_F(Core, AFrameNeverRunsMoreThanAThirdOfASecondOfGameTime) {
         const double advanced = engine->time().time - before;
         EXPECT_GE(advanced, 0.0);
         EXPECT_LE(advanced, 1 / 3.0 + 1e-6);
+    }
+}
+
+// World poses are remembered between reads; any change up the chain must show at once.
+TEST_F(Core, WorldPosesFollowEveryChangeUpTheChain) {
+    GameObject& top = scene().createObject("Top");
+    GameObject& mid = scene().createObject("Mid", &top.transform());
+    GameObject& leaf = scene().createObject("Leaf", &mid.transform());
+    GameObject& other = scene().createObject("Other");
+    other.transform().localPosition = vec3(0, 0, 100);
+    leaf.transform().localPosition = vec3(1, 0, 0);
+    const std::vector<std::pair<const char*, std::function<void()>>> changes = {
+        {"top moved", [&] { top.transform().localPosition += vec3(0, 5, 0); }},
+        {"mid turned", [&] { mid.transform().setLocalEulerAngles(vec3(0, 90, 0)); }},
+        {"top scaled", [&] { top.transform().localScale = vec3(2); }},
+        {"leaf moved", [&] { leaf.transform().localPosition.z = 3; }},
+        {"mid moved to another parent", [&] { mid.transform().setParent(&other.transform()); }},
+        {"other turned", [&] { other.transform().localRotation = glm::angleAxis(0.5f, vec3(1, 0, 0)); }},
+    };
+    for (const auto& [change, apply] : changes) {
+        SCOPED_TRACE(change);
+        (void)leaf.transform().position(), (void)leaf.transform().rotation(); // remembered
+        apply();
+        // The chain worked out by hand, from the root down.
+        glm::mat4 world(1);
+        for (const Transform* t : {mid.transform().parent(), &mid.transform(), &leaf.transform()})
+            world = world * t->localMatrix();
+        const quat rotation = mid.transform().parent()->localRotation * mid.transform().localRotation *
+                              leaf.transform().localRotation;
+        const vec3 expected(world[3]);
+        EXPECT_LT(glm::distance(leaf.transform().position(), expected), 1e-4f);
+        EXPECT_GT(std::abs(glm::dot(leaf.transform().rotation(), rotation)), 1 - 1e-6f);
     }
 }
 

@@ -1,3 +1,4 @@
+#include "engine/render/Mipmaps.h"
 #include "engine/render/ProceduralTextures.h"
 
 #include <glm/glm.hpp>
@@ -84,6 +85,29 @@ TEST(ProceduralTextures, CrowdShowsManyShirtColours) {
     for (std::size_t i = 0; i < crowd.rgba.size(); i += 4)
         colours.insert(crowd.rgba[i] | crowd.rgba[i + 1] << 8 | crowd.rgba[i + 2] << 16);
     EXPECT_GE(colours.size(), 10u);
+}
+
+} // namespace
+} // namespace cf
+
+namespace cf {
+namespace {
+
+// Mipmaps made on the CPU: colours averaged as light, data as numbers, odd sides kept.
+TEST(Mipmaps, AverageColoursAsLightAndDataAsNumbers) {
+    TextureImage checker{2, 2, {0, 0, 0, 255, 255, 255, 255, 255, 255, 255, 255, 255, 0, 0, 0, 255}};
+    const TextureImage colour = nextMipLevel(checker, true);
+    ASSERT_EQ(colour.width, 1);
+    ASSERT_EQ(colour.height, 1);
+    EXPECT_NEAR(colour.rgba[0], 188, 1); // half the light of white, in sRGB
+    EXPECT_EQ(colour.rgba[3], 255);      // alpha is no colour
+    EXPECT_EQ(nextMipLevel(checker, false).rgba[0], 128);
+
+    TextureImage strip{4, 1, std::vector<std::uint8_t>(16, 200)};
+    const TextureImage half = nextMipLevel(strip, true);
+    EXPECT_EQ(half.width, 2);
+    EXPECT_EQ(half.height, 1);
+    EXPECT_EQ(half.rgba, std::vector<std::uint8_t>(8, 200)); // a flat colour stays itself
 }
 
 } // namespace

@@ -4,7 +4,6 @@
 #include "engine/core/Log.h"
 #include "engine/core/Scene.h"
 #include "engine/scene/Engine.h"
-#include "engine/scene/EngineComponents.h"
 #include "flow/GameComponents.h"
 #include "flow/GameManager.h"
 
@@ -42,7 +41,6 @@ public:
         config.dataDir = dataDir;
         config.scenes = {"scenes/garage.json", "scenes/gameplay.json", "scenes/loading.json"};
         engine = std::make_unique<Engine>(config);
-        registerEngineComponents(engine->registry());
         registerGameComponents(engine->registry());
         engine->loadScene(0);
         step();

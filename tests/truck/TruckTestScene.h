@@ -7,7 +7,6 @@
 #include "engine/core/Log.h"
 #include "engine/input/Input.h"
 #include "engine/scene/Engine.h"
-#include "engine/scene/EngineComponents.h"
 #include "flow/GameComponents.h"
 #include "flow/GameManager.h"
 #include "support/Drivers.h"
@@ -30,7 +29,6 @@ public:
         config.dataDir = data.path();
         config.scenes = {std::string(CRUSHFIELD_SOURCE_DIR) + "/tests/truck/proving_ground.json"};
         engine = std::make_unique<Engine>(config);
-        registerEngineComponents(engine->registry());
         registerGameComponents(engine->registry());
         engine->loadScene(0);
         engine->frame(0);

@@ -47,7 +47,6 @@ protected:
         config.dataDir = dir.path() / "data";
         config.scenes = {"scenes/ui.json"};
         engine = std::make_unique<Engine>(config);
-        registerEngineComponents(engine->registry());
         engine->loadScene(0);
         engine->frame(1.0f / 60.0f);
         label = engine->activeScene()->findAny("Canvas/Label")->getComponent<Text>();
@@ -56,7 +55,7 @@ protected:
 
     // How wide the label's glyphs were laid out, in pixels.
     float drawnWidth() {
-        UiDrawer drawer(*window_);
+        UiDrawer drawer(*window_, engine->assets());
         window_->beginUiFrame();
         drawer.draw(*engine->activeScene(), engine->input());
         const ImDrawList& list = *ImGui::GetForegroundDrawList();

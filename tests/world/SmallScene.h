@@ -19,7 +19,6 @@ protected:
         std::filesystem::create_directories(assets.path() / "scenes");
         write("scenes/empty.json", R"({"objects": {}})");
         engine = std::make_unique<Engine>(EngineConfig{assets.path(), data.path(), true, {"scenes/empty.json"}});
-        registerEngineComponents(engine->registry());
         registerGameComponents(engine->registry());
         engine->loadScene(0);
         engine->frame(0);

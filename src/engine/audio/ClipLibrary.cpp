@@ -1,12 +1,16 @@
 #include "engine/audio/ClipLibrary.h"
 
 #include "engine/audio/Synth.h"
+#include "engine/cache/GeneratedCache.h"
 #include "engine/core/Log.h"
 
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <cstring>
 #include <future>
+#include <optional>
+#include <span>
 
 namespace cf {
 namespace {
@@ -22,24 +26,30 @@ std::uint64_t seedFor(std::uint64_t seed, std::string_view name) {
     return h;
 }
 
-} // namespace
+// Entries are named by kind too: "crowd" is also a texture.
+std::string entryName(std::string_view clip) { return "clip." + std::string(clip); }
 
-const std::vector<std::string_view>& ClipLibrary::names() {
-    static const std::vector<std::string_view> all{
-        "engine_front_on", "engine_front_off", "engine_rear_on", "engine_rear_off",
-        "engine_interior", "engine_exterior",  "crowd",          "wheel_thump",
-        "tyre_impact",     "skid",             "impact_metal",   "impact_wood",
-        "impact_plastic",  "rain"};
-    return all;
+std::uint64_t recipeKey(std::uint64_t seed, std::string_view name) {
+    return GeneratedCache::key("clip " + std::string(name) + " seed " + std::to_string(seed) + " rate " +
+                               std::to_string(synth::kSynthRateHz) + " revision " +
+                               std::to_string(ClipLibrary::kRecipeRevision));
 }
 
-bool ClipLibrary::isLoop(std::string_view name) {
-    return name.starts_with("engine_") || name == "crowd" || name == "skid" || name == "rain";
+// Every clip from the cache, or nothing when one is missing (they are made together).
+std::optional<std::map<std::string, Samples, std::less<>>> loadAll(std::uint64_t seed, const GeneratedCache& cache) {
+    std::map<std::string, Samples, std::less<>> samples;
+    for (std::string_view name : ClipLibrary::names()) {
+        const auto bytes = cache.load(entryName(name), recipeKey(seed, name));
+        if (!bytes || bytes->size() % sizeof(float) != 0) return std::nullopt;
+        Samples& s = samples[std::string(name)];
+        s.resize(bytes->size() / sizeof(float));
+        std::memcpy(s.data(), bytes->data(), bytes->size());
+    }
+    return samples;
 }
 
-ClipLibrary ClipLibrary::build(std::uint64_t seed) {
+std::map<std::string, Samples, std::less<>> synthesise(std::uint64_t seed) {
     using namespace synth;
-    const auto started = std::chrono::steady_clock::now();
     const auto s = [seed](std::string_view name) { return seedFor(seed, name); };
 
     // Independent renders run side by side; the longest (the crowd) sets the start-up cost.
@@ -67,16 +77,41 @@ ClipLibrary ClipLibrary::build(std::uint64_t seed) {
     samples["engine_rear_off"] = rearOff.get();
     samples["crowd"] = crowd.get();
     samples["rain"] = rain.get();
+    return samples;
+}
+
+} // namespace
+
+const std::vector<std::string_view>& ClipLibrary::names() {
+    static const std::vector<std::string_view> all{
+        "engine_front_on", "engine_front_off", "engine_rear_on", "engine_rear_off",
+        "engine_interior", "engine_exterior",  "crowd",          "wheel_thump",
+        "tyre_impact",     "skid",             "impact_metal",   "impact_wood",
+        "impact_plastic",  "rain"};
+    return all;
+}
+
+bool ClipLibrary::isLoop(std::string_view name) {
+    return name.starts_with("engine_") || name == "crowd" || name == "skid" || name == "rain";
+}
+
+ClipLibrary ClipLibrary::build(std::uint64_t seed, const GeneratedCache* cache) {
+    const auto started = std::chrono::steady_clock::now();
+    auto cached = cache ? loadAll(seed, *cache) : std::nullopt;
+    const bool read = cached.has_value();
+    std::map<std::string, Samples, std::less<>> samples = read ? std::move(*cached) : synthesise(seed);
+    if (cache && !read)
+        for (const auto& [name, data] : samples) cache->store(entryName(name), recipeKey(seed, name), std::as_bytes(std::span(data)));
 
     ClipLibrary library;
     for (auto& [name, data] : samples) {
-        library.clips_.emplace(name, makeClip(name, std::move(data), kSynthRateHz));
+        library.clips_.emplace(name, makeClip(name, std::move(data), synth::kSynthRateHz));
     }
     library.buildMilliseconds_ =
         std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - started).count();
     char line[96];
-    std::snprintf(line, sizeof line, "audio: synthesised %zu clips in %.0f ms", library.clips_.size(),
-                  library.buildMilliseconds_);
+    std::snprintf(line, sizeof line, "audio: %s %zu clips in %.0f ms", read ? "read" : "synthesised",
+                  library.clips_.size(), library.buildMilliseconds_);
     Log::info(line);
     return library;
 }

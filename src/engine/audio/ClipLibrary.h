@@ -10,6 +10,8 @@
 
 namespace cf {
 
+class GeneratedCache;
+
 // Every sound the game synthesises at start-up, by name: "engine_front_on", "engine_front_off",
 // "engine_rear_on", "engine_rear_off", "engine_interior", "engine_exterior", "crowd",
 // "wheel_thump", "tyre_impact", "skid", "impact_metal", "impact_wood", "impact_plastic", "rain".
@@ -17,8 +19,13 @@ class ClipLibrary {
 public:
     static constexpr std::uint64_t kDefaultSeed = 0xC0FFEE;
 
-    // The same seed gives the same sounds.
-    static ClipLibrary build(std::uint64_t seed = kDefaultSeed);
+    // Bump when a synthesiser changes what it makes, so that no cached clip of the old
+    // recipe is read.
+    static constexpr int kRecipeRevision = 1;
+
+    // The same seed gives the same sounds. With a cache, clips kept there are read instead of
+    // made, and made ones are kept.
+    static ClipLibrary build(std::uint64_t seed = kDefaultSeed, const GeneratedCache* cache = nullptr);
     static const std::vector<std::string_view>& names();
     // Clips meant to be played with loop on.
     static bool isLoop(std::string_view name);

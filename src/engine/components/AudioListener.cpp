@@ -1,12 +1,12 @@
 #include "engine/components/AudioListener.h"
 
 #include "engine/core/GameObject.h"
-#include "engine/scene/Engine.h"
+#include "engine/audio/AudioSystem.h"
 
 namespace cf {
 
 void AudioListener::lateUpdate() {
-    engine().audio().setListener(transform().position(), transform().forward(), transform().up());
+    audio_.setListener(transform().position(), transform().forward(), transform().up());
 }
 
 } // namespace cf

@@ -1,7 +1,7 @@
 #include "engine/components/AudioReverbZone.h"
 
 #include "engine/core/Fields.h"
-#include "engine/scene/Engine.h"
+#include "engine/core/GameObject.h"
 
 namespace cf {
 
@@ -18,21 +18,21 @@ void AudioReverbZone::configure(const Fields& f) {
 void AudioReverbZone::awake() {
     zone.position = transform().position();
     zone.enabled = false; // until onEnable
-    id_ = engine().audio().addReverbZone(zone);
+    id_ = audio_.addReverbZone(zone);
 }
 
 void AudioReverbZone::setActive(bool on) {
     zone.enabled = on;
-    if (id_) engine().audio().setReverbZone(*id_, zone);
+    if (id_) audio_.setReverbZone(*id_, zone);
 }
 
 void AudioReverbZone::lateUpdate() {
     zone.position = transform().position();
-    if (id_) engine().audio().setReverbZone(*id_, zone);
+    if (id_) audio_.setReverbZone(*id_, zone);
 }
 
 void AudioReverbZone::onDestroy() {
-    if (id_) engine().audio().removeReverbZone(*id_);
+    if (id_) audio_.removeReverbZone(*id_);
     id_.reset();
 }
 

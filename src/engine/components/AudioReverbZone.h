@@ -10,6 +10,8 @@ namespace cf {
 // maxDistance. Switching the component off takes the echo away.
 class AudioReverbZone : public Component {
 public:
+    explicit AudioReverbZone(AudioSystem& audio) : audio_(audio) {}
+
     ReverbZone zone;
 
     void configure(const Fields& f) override;
@@ -21,6 +23,7 @@ public:
 
 private:
     void setActive(bool on);
+    AudioSystem& audio_;
     std::optional<ReverbZoneId> id_;
 };
 

@@ -2,7 +2,6 @@
 
 #include "engine/core/Fields.h"
 #include "engine/core/GameObject.h"
-#include "engine/scene/Engine.h"
 
 namespace cf {
 
@@ -18,8 +17,8 @@ void AudioSourceComponent::configure(const Fields& f) {
 }
 
 void AudioSourceComponent::awake() {
-    source_ = std::make_unique<AudioSource>(engine().audio());
-    if (!clipName.empty()) source_->setClip(engine().clips().get(clipName));
+    source_ = std::make_unique<AudioSource>(audio_);
+    if (!clipName.empty()) source_->setClip(clips_(clipName));
     source_->setLoop(loop);
     source_->setVolume(volume);
     source_->setPitch(pitch);

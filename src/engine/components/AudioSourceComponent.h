@@ -2,14 +2,20 @@
 #include "engine/audio/AudioSource.h"
 #include "engine/core/Component.h"
 
+#include <functional>
 #include <memory>
 #include <string>
+#include <string_view>
 
 namespace cf {
 
 // A sound on an object: a synthesised clip by name, following the object's position.
 class AudioSourceComponent : public Component {
 public:
+    // Finds a clip by name (nullptr, logged, for an unknown one).
+    using ClipLookup = std::function<ClipPtr(std::string_view)>;
+    AudioSourceComponent(AudioSystem& audio, ClipLookup clips) : audio_(audio), clips_(std::move(clips)) {}
+
     std::string clipName;
     bool loop = false;
     bool playOnAwake = false;
@@ -31,6 +37,8 @@ public:
     void setPitch(float p);
 
 private:
+    AudioSystem& audio_;
+    ClipLookup clips_;
     std::unique_ptr<AudioSource> source_;
 };
 

@@ -18,6 +18,7 @@ bool Component::isActiveAndEnabled() const {
 void Component::setEnabled(bool enabled) {
     if (enabled_ == enabled) return;
     enabled_ = enabled;
+    if (enabled && object_) object_->scene_.startsPending_ = true;
     if (!object_ || !object_->awakened_ || !object_->activeInHierarchy()) return;
     if (enabled) {
         enableCalled_ = true;

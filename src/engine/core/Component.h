@@ -2,6 +2,7 @@
 #include "engine/core/Routine.h"
 #include "engine/math/MathUtil.h"
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -73,6 +74,7 @@ private:
     friend class Scene;
     GameObject* object_ = nullptr;
     std::string typeName_;
+    uint32_t slot_ = 0; // its place on the object
     bool enabled_ = true;
     bool started_ = false;
     bool enableCalled_ = false;

@@ -9,16 +9,19 @@ GameObject::GameObject(Scene& scene, std::string name)
 
 GameObject::~GameObject() = default;
 
-bool GameObject::activeInHierarchy() const {
-    for (const Transform* t = &transform_; t; t = t->parent())
-        if (!t->gameObject().active_) return false;
-    return true;
+void GameObject::refreshActiveInHierarchy() {
+    const Transform* parent = transform_.parent();
+    const bool now = active_ && (!parent || parent->gameObject().activeInHierarchy_);
+    if (now && !activeInHierarchy_) scene_.startsPending_ = true;
+    activeInHierarchy_ = now;
+    for (Transform* child : transform_.children()) child->gameObject().refreshActiveInHierarchy();
 }
 
 void GameObject::setActive(bool active) {
     if (active_ == active) return;
     const bool wasActive = activeInHierarchy();
     active_ = active;
+    refreshActiveInHierarchy();
     propagateActive(wasActive);
 }
 
@@ -49,7 +52,9 @@ void GameObject::propagateActive(bool wasActive) {
 void GameObject::attach(std::unique_ptr<Component> component, std::string typeName) {
     component->object_ = this;
     component->typeName_ = std::move(typeName);
+    component->slot_ = static_cast<uint32_t>(components_.size());
     components_.push_back(std::move(component));
+    scene_.componentAttached(*components_.back());
 }
 
 Component* GameObject::componentByType(std::string_view typeName) const {

@@ -2,6 +2,7 @@
 #include "engine/core/Component.h"
 #include "engine/core/Transform.h"
 
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <vector>
@@ -29,7 +30,7 @@ public:
     const Transform& transform() const { return transform_; }
 
     bool activeSelf() const { return active_; }
-    bool activeInHierarchy() const;
+    bool activeInHierarchy() const { return activeInHierarchy_; }
     // Switching an object on or off calls onEnable or onDisable on every component below it
     // whose state changes.
     void setActive(bool active);
@@ -83,13 +84,18 @@ private:
     friend class Scene;
     friend class Component;
     friend class Assets; // sets source_
+    friend class Transform; // a new parent changes activeInHierarchy
     void propagateActive(bool wasActive);
+    // Recomputes activeInHierarchy for this object and everything below it.
+    void refreshActiveInHierarchy();
 
     Scene& scene_;
     Transform transform_;
     std::vector<std::unique_ptr<Component>> components_;
     std::shared_ptr<const ObjectSource> source_;
+    uint64_t sequence_ = 0; // 1, 2, ... in the order its scene made objects; 0: not made by it
     bool active_ = true;
+    bool activeInHierarchy_ = true; // kept by setActive and setParent: read every frame
     bool destroyed_ = false;
     bool awakened_ = false;
 };

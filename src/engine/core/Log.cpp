@@ -2,11 +2,14 @@
 
 #include <cstdio>
 #include <fstream>
+#include <mutex>
 
 namespace cf {
 namespace {
 
+// Worker threads (clips and textures made at start-up) log too.
 struct LogState {
+    std::mutex mutex;
     std::ofstream file;
     bool quiet = false;
     std::string captured;
@@ -30,6 +33,7 @@ const char* prefix(Log::Level level) {
 
 void Log::write(Level level, std::string_view line) {
     LogState& s = state();
+    const std::lock_guard lock(s.mutex);
     std::string text = std::string(prefix(level)).append(line).append("\n");
     if (!s.quiet) std::fputs(text.c_str(), stderr);
     if (s.file.is_open()) s.file << text << std::flush;
@@ -43,12 +47,14 @@ bool Log::openFile(const std::string& path) {
 }
 
 void Log::toFile(std::string_view line) {
+    const std::lock_guard lock(state().mutex);
     if (state().file.is_open()) state().file << line << '\n' << std::flush;
 }
 
 void Log::setQuiet(bool quiet) { state().quiet = quiet; }
 
 std::string Log::takeCaptured() {
+    const std::lock_guard lock(state().mutex);
     std::string out;
     out.swap(state().captured);
     return out;

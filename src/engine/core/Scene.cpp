@@ -4,6 +4,7 @@
 #include "engine/core/Log.h"
 
 #include <algorithm>
+#include <utility>
 
 namespace cf {
 namespace {
@@ -48,6 +49,7 @@ Scene::~Scene() {
 
 GameObject& Scene::createObject(std::string name, Transform* parent) {
     auto object = std::make_shared<GameObject>(*this, std::move(name));
+    object->sequence_ = ++objectsMade_;
     object->transform().setParent(parent);
     objects_.push_back(object);
     return *object;
@@ -87,6 +89,7 @@ void Scene::destroy(GameObject* object) {
 }
 
 void Scene::awaken(GameObject& root) {
+    startsPending_ = true;
     std::vector<GameObject*> woken;
     visitTree(root, [&](GameObject& o) {
         if (o.awakened_ || !o.activeInHierarchy()) return;
@@ -156,6 +159,7 @@ template <class Hook> void Scene::callHook(Hook hook) {
 }
 
 void Scene::runStarts() {
+    if (!std::exchange(startsPending_, false)) return;
     for (size_t i = 0; i < objects_.size(); ++i) {
         GameObject& o = *objects_[i];
         if (o.destroyed_ || !o.awakened_ || !o.activeInHierarchy()) continue;
@@ -240,7 +244,31 @@ void Scene::flushDestroyed() {
         batch.swap(pendingDestroy_);
         for (GameObject* o : batch) destroyNow(*o);
     }
+    for (auto& [type, list] : typed_)
+        std::erase_if(list.members, [](const Component* c) { return c->object_->destroyed_; });
     std::erase_if(objects_, [](const std::shared_ptr<GameObject>& o) { return o->destroyed_; });
+}
+
+void Scene::fill(TypedList& list) const {
+    for (const auto& o : objects_)
+        if (!o->destroyed_)
+            for (const auto& c : o->components_)
+                if (list.matches(*c)) list.members.push_back(c.get());
+}
+
+void Scene::componentAttached(Component& component) {
+    startsPending_ = true;
+    const GameObject& object = *component.object_;
+    if (object.sequence_ == 0) return; // not (yet) an object of this scene
+    // Usually the newest object's newest component, so the search ends at the back.
+    auto before = [](const Component* a, const Component* b) {
+        return a->object_->sequence_ != b->object_->sequence_ ? a->object_->sequence_ < b->object_->sequence_
+                                                              : a->slot_ < b->slot_;
+    };
+    for (auto& [type, list] : typed_)
+        if (list.matches(component))
+            list.members.insert(std::upper_bound(list.members.begin(), list.members.end(), &component, before),
+                                &component);
 }
 
 void Scene::destroyNow(GameObject& root) {

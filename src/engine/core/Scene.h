@@ -83,13 +83,16 @@ public:
         return it == extensions_.end() ? nullptr : static_cast<T*>(it->second.get());
     }
 
-    // Every active, enabled component of type T (for the renderer, audio and physics bridges).
+    // Every active, enabled component of type T, in the order the objects were made (for the
+    // renderer, audio and physics bridges). Each type's list is kept up to date as components
+    // come and go, so a walk visits only that type's components and casts nothing.
     template <class T, class F> void forEach(F&& f) const {
-        for (size_t i = 0; i < objects_.size(); ++i) {
-            GameObject& o = *objects_[i];
-            if (o.destroyed() || !o.activeInHierarchy()) continue;
-            for (const auto& c : o.components())
-                if (auto* t = dynamic_cast<T*>(c.get()); t && t->enabled()) f(*t);
+        const std::vector<Component*>& members = componentsOf<T>();
+        // By index: objects made during the walk join its end and are visited too.
+        for (size_t i = 0; i < members.size(); ++i) {
+            Component& c = *members[i];
+            const GameObject& o = c.gameObject();
+            if (c.enabled() && !o.destroyed() && o.activeInHierarchy()) f(static_cast<T&>(c));
         }
     }
 
@@ -102,6 +105,22 @@ private:
         double wakeTime = 0;
         int64_t wakeFrame = 0;
     };
+    // The components of one type (and the types derived from it), by the object's place in
+    // objects_ and then the component's place on its object.
+    struct TypedList {
+        bool (*matches)(const Component&);
+        std::vector<Component*> members;
+    };
+    template <class T> const std::vector<Component*>& componentsOf() const {
+        auto [it, made] = typed_.try_emplace(std::type_index(typeid(T)));
+        if (made) {
+            it->second.matches = [](const Component& c) { return dynamic_cast<const T*>(&c) != nullptr; };
+            fill(it->second);
+        }
+        return it->second.members;
+    }
+    void fill(TypedList& list) const;
+    void componentAttached(Component& component);
     GameObject* findFirst(std::string_view nameOrPath, bool includeInactive) const;
     template <class Hook> void callHook(Hook hook);
     void runStarts();
@@ -117,6 +136,11 @@ private:
     std::vector<RoutineEntry> startedRoutines_; // added while routines run
     bool resuming_ = false;
     std::vector<GameObject*> pendingDestroy_;
+    uint64_t objectsMade_ = 0;
+    // Set by whatever may give a component its start: an object awoken or switched on, a
+    // component enabled or added; runStarts skips its walk while it is clear.
+    bool startsPending_ = false;
+    mutable std::unordered_map<std::type_index, TypedList> typed_;
     std::unordered_map<std::type_index, std::unique_ptr<SceneExtension>> extensions_;
 };
 

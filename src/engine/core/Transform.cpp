@@ -3,15 +3,42 @@
 #include "engine/core/GameObject.h"
 
 #include <algorithm>
+#include <atomic>
+#include <cstring>
 #include <glm/gtc/matrix_transform.hpp>
 
 namespace cf {
+namespace {
+
+template <class T> bool sameBits(const T& a, const T& b) { return std::memcmp(&a, &b, sizeof(T)) == 0; }
+
+std::atomic<uint64_t> lastStamp{0};
+
+} // namespace
+
+const Transform::WorldPose& Transform::worldPose() const {
+    const WorldPose* parentPose = parent_ ? &parent_->worldPose() : nullptr;
+    const uint64_t parentStamp = parentPose ? parentPose->stamp : 0;
+    WorldPose& w = world_;
+    if (w.stamp != 0 && w.parentStamp == parentStamp && sameBits(w.localPosition, localPosition) &&
+        sameBits(w.localRotation, localRotation) && sameBits(w.localScale, localScale))
+        return w;
+    w.localPosition = localPosition;
+    w.localRotation = localRotation;
+    w.localScale = localScale;
+    w.parentStamp = parentStamp;
+    w.matrix = parentPose ? parentPose->matrix * localMatrix() : localMatrix();
+    w.rotation = parentPose ? parentPose->rotation * localRotation : localRotation;
+    w.stamp = lastStamp.fetch_add(1, std::memory_order_relaxed) + 1;
+    return w;
+}
 
 void Transform::setParent(Transform* parent) {
     if (parent_ == parent) return;
     if (parent_) parent_->detachChild(this);
     parent_ = parent;
     if (parent_) parent_->children_.push_back(this);
+    owner_.refreshActiveInHierarchy();
 }
 
 void Transform::detachChild(Transform* child) {
@@ -42,9 +69,7 @@ vec3 Transform::position() const {
     return parent_ ? parent_->transformPoint(localPosition) : localPosition;
 }
 
-quat Transform::rotation() const {
-    return parent_ ? parent_->rotation() * localRotation : localRotation;
-}
+quat Transform::rotation() const { return worldPose().rotation; }
 
 void Transform::setPosition(const vec3& world) {
     localPosition = parent_ ? parent_->inverseTransformPoint(world) : world;
@@ -59,9 +84,7 @@ glm::mat4 Transform::localMatrix() const {
     return glm::scale(m, localScale);
 }
 
-glm::mat4 Transform::localToWorld() const {
-    return parent_ ? parent_->localToWorld() * localMatrix() : localMatrix();
-}
+glm::mat4 Transform::localToWorld() const { return worldPose().matrix; }
 
 vec3 Transform::transformPoint(const vec3& local) const {
     return vec3(localToWorld() * vec4(local, 1));

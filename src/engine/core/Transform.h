@@ -1,6 +1,7 @@
 #pragma once
 #include "engine/math/MathUtil.h"
 
+#include <cstdint>
 #include <string_view>
 #include <vector>
 
@@ -52,9 +53,25 @@ private:
     friend class Scene;
     void detachChild(Transform* child);
 
+    // The world pose as last worked out, and the inputs it came from. It is used again while
+    // the local values are the same bit for bit and the parent's pose is the one it was built
+    // on, so a pose read many times a step is worked out once, to the bits a fresh
+    // computation gives.
+    struct WorldPose {
+        vec3 localPosition{0};
+        quat localRotation{1, 0, 0, 0};
+        vec3 localScale{1};
+        uint64_t parentStamp = 0; // the parent's stamp it was built on; 0 for a root
+        uint64_t stamp = 0;       // unique per computation; 0: none yet
+        glm::mat4 matrix{1};
+        quat rotation{1, 0, 0, 0};
+    };
+    const WorldPose& worldPose() const;
+
     GameObject& owner_;
     Transform* parent_ = nullptr;
     std::vector<Transform*> children_;
+    mutable WorldPose world_;
 };
 
 } // namespace cf

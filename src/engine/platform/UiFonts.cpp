@@ -20,11 +20,10 @@ std::size_t slot(FontWeight weight, FontSize size) {
 }
 } // namespace
 
-bool UiFonts::load(float scale) {
+bool UiFonts::load(ImFontAtlas& atlas, float scale) {
     scale_ = scale;
-    ImGuiIO& io = ImGui::GetIO();
-    io.Fonts->Clear();
-    ImFont* fallback = io.Fonts->AddFontDefault();
+    atlas.Clear();
+    ImFont* fallback = atlas.AddFontDefault();
     bool allFound = true;
     for (std::size_t face = 0; face < kFaceFiles.size(); ++face) {
         const std::string path = std::string(kFontDir) + kFaceFiles[face];
@@ -34,13 +33,15 @@ bool UiFonts::load(float scale) {
             allFound = false;
         }
         for (std::size_t size = 0; size < kFontBasePixels.size(); ++size) {
-            ImFont* font = found ? io.Fonts->AddFontFromFileTTF(
+            ImFont* font = found ? atlas.AddFontFromFileTTF(
                                        path.c_str(), kFontBasePixels[size] * scale)
                                  : nullptr;
             fonts_[face * kFontBasePixels.size() + size] = font ? font : fallback;
         }
     }
-    io.FontDefault = fonts_[slot(FontWeight::Regular, FontSize::Small)];
+    unsigned char* pixels = nullptr;
+    int width = 0, height = 0;
+    atlas.GetTexDataAsRGBA32(&pixels, &width, &height); // the slow part: rasterising
     return allFound;
 }
 

@@ -2,6 +2,7 @@
 #include <array>
 
 struct ImFont;
+struct ImFontAtlas;
 
 namespace cf {
 
@@ -10,12 +11,13 @@ enum class FontWeight { Regular, Bold };
 enum class FontSize { Small, Medium, Large, Huge };
 inline constexpr std::array<float, 4> kFontBasePixels{18.0f, 28.0f, 44.0f, 72.0f};
 
-// The DejaVu faces at every size, loaded into the current ImGui font atlas.
+// The DejaVu faces at every size, in an ImGui font atlas.
 class UiFonts {
 public:
-    // Returns false (and logs which file is missing) when a face cannot be read; ImGui's
-    // built-in font then stands in so the UI still draws.
-    bool load(float scale);
+    // Replaces what `atlas` holds with the faces and rasterises them; needs no ImGui context,
+    // so it can run on a worker thread. Returns false (and logs which file is missing) when a
+    // face cannot be read; ImGui's built-in font then stands in so the UI still draws.
+    bool load(ImFontAtlas& atlas, float scale);
     ImFont* get(FontWeight weight, FontSize size) const;
     float scale() const { return scale_; }
 

@@ -8,6 +8,7 @@
 #include <imgui_impl_sdl.h>
 
 #include <algorithm>
+#include <future>
 
 namespace cf {
 
@@ -38,6 +39,11 @@ WindowResult Window::create(const WindowConfig& config) {
         Log::warning(std::string("controllers unavailable: ") + SDL_GetError());
 
     std::unique_ptr<Window> window(new Window());
+    // The glyphs are rasterised while the window and its context open.
+    const float fontScale = std::max(0.5f, static_cast<float>(config.heightPx) / kUiBaseHeightPx);
+    window->fontAtlas_ = std::make_unique<ImFontAtlas>();
+    std::future<void> fontsLoaded = std::async(std::launch::async, [&fonts = window->fonts_, &atlas = *window->fontAtlas_,
+                                                                      fontScale] { fonts.load(atlas, fontScale); });
     Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
     if (config.fullscreen)
         flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
@@ -64,14 +70,18 @@ WindowResult Window::create(const WindowConfig& config) {
     SDL_GL_MakeCurrent(window->window_, window->glContext_);
     window->setVsync(config.vsync);
 
+    fontsLoaded.get();
+    // A drawable of another size than asked for (a high-density display) needs other glyphs.
+    const float scale = std::max(0.5f, static_cast<float>(window->heightPx()) / kUiBaseHeightPx);
+    if (scale != fontScale) window->fonts_.load(*window->fontAtlas_, scale);
     IMGUI_CHECKVERSION();
-    ImGui::CreateContext();
+    ImGui::CreateContext(window->fontAtlas_.get());
     ImGui::GetIO().IniFilename = nullptr;
     ImGui::StyleColorsDark();
     ImGui_ImplSDL2_InitForOpenGL(window->window_, window->glContext_);
     ImGui_ImplOpenGL3_Init(window->glslVersion());
     window->imguiReady_ = true;
-    window->fonts_.load(std::max(0.5f, static_cast<float>(window->heightPx()) / kUiBaseHeightPx));
+    ImGui::GetIO().FontDefault = window->fonts_.get(FontWeight::Regular, FontSize::Small);
 
     Log::info(std::string("window: ") + std::to_string(window->widthPx()) + "x" +
               std::to_string(window->heightPx()) + ", GL " +

@@ -10,6 +10,7 @@
 
 struct SDL_Window;
 struct ImFont;
+struct ImFontAtlas;
 
 namespace cf {
 
@@ -76,6 +77,7 @@ private:
     bool hasFocus_ = true;
     std::vector<SDL_Event> events_;
     std::function<void(const SDL_Event&)> callback_;
+    std::unique_ptr<ImFontAtlas> fontAtlas_; // shared with the ImGui context, so it outlives it
     UiFonts fonts_;
 };
 

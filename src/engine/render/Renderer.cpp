@@ -1,6 +1,7 @@
 #include "engine/render/RendererImpl.h"
 
 #include "engine/core/Log.h"
+#include "engine/render/Mipmaps.h"
 #include "engine/render/Shaders.h"
 
 #include <glm/gtc/matrix_transform.hpp>
@@ -303,7 +304,15 @@ TextureId Renderer::createTexture(const TextureImage& image, TextureUsage usage)
     const GLint format = usage == TextureUsage::Colour ? GL_SRGB8_ALPHA8 : GL_RGBA8;
     glTexImage2D(GL_TEXTURE_2D, 0, format, image.width, image.height, 0, GL_RGBA,
                  GL_UNSIGNED_BYTE, image.rgba.data());
-    glGenerateMipmap(GL_TEXTURE_2D);
+    // Each level from the one above it.
+    const TextureImage* above = &image;
+    TextureImage level;
+    for (GLint i = 1; above->width > 1 || above->height > 1; ++i) {
+        level = nextMipLevel(*above, usage == TextureUsage::Colour);
+        glTexImage2D(GL_TEXTURE_2D, i, format, level.width, level.height, 0, GL_RGBA, GL_UNSIGNED_BYTE,
+                     level.rgba.data());
+        above = &level;
+    }
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_LINEAR);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_REPEAT);

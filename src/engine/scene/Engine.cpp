@@ -1,6 +1,7 @@
 #include "engine/scene/Engine.h"
 
 #include "engine/components/PhysicsScene.h"
+#include "engine/scene/EngineComponents.h"
 #include "engine/core/Log.h"
 #include "engine/input/Input.h"
 
@@ -20,10 +21,12 @@ Engine::Engine(EngineConfig config)
       saves_(std::make_unique<SaveStore>(config_.dataDir)),
       input_(std::make_unique<Input>()),
       audio_(std::make_unique<AudioSystem>(config_.headless ? AudioSystem::Mode::Silent : AudioSystem::Mode::Device)),
+      cache_(config_.cacheDir),
       scenePaths_(config_.scenes) {
     dormant_ = std::make_unique<Scene>(*this, time_, -1, "templates");
     assets_->setDormantScene(dormant_.get());
     addSystem(std::make_unique<PhysicsSystem>());
+    registerEngineComponents(registry_, *this);
 }
 
 Engine::~Engine() {
@@ -35,8 +38,14 @@ Engine::~Engine() {
 }
 
 const ClipLibrary& Engine::clips() {
-    if (!clips_) clips_ = ClipLibrary::build();
+    if (clipsInTheMaking_.valid()) clips_ = clipsInTheMaking_.get();
+    if (!clips_) clips_ = ClipLibrary::build(ClipLibrary::kDefaultSeed, &cache_);
     return *clips_;
+}
+
+void Engine::prepareClips() {
+    if (clips_ || clipsInTheMaking_.valid()) return;
+    clipsInTheMaking_ = std::async(std::launch::async, [this] { return ClipLibrary::build(ClipLibrary::kDefaultSeed, &cache_); });
 }
 
 void Engine::addSystem(std::unique_ptr<EngineSystem> system) { systems_.push_back(std::move(system)); }

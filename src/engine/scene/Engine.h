@@ -1,6 +1,7 @@
 #pragma once
 #include "engine/audio/AudioSystem.h"
 #include "engine/audio/ClipLibrary.h"
+#include "engine/cache/GeneratedCache.h"
 #include "engine/core/Assets.h"
 #include "engine/core/ComponentRegistry.h"
 #include "engine/core/Scene.h"
@@ -10,7 +11,9 @@
 #include "engine/storage/PreferenceStore.h"
 #include "engine/storage/SaveStore.h"
 
+#include <algorithm>
 #include <filesystem>
+#include <future>
 #include <memory>
 #include <optional>
 #include <string>
@@ -25,6 +28,7 @@ struct EngineConfig {
     std::filesystem::path dataDir;
     bool headless = true;
     std::vector<std::string> scenes; // asset paths by build index
+    std::filesystem::path cacheDir = {}; // generated textures and clips; empty: made on every launch
 };
 
 // A scene load in progress, as the loading screen polls it.
@@ -56,8 +60,15 @@ public:
     Input& input() { return *input_; }
     // Silent when headless or when no sound device opens.
     AudioSystem& audio() { return *audio_; }
-    // The synthesised clips, made on first use.
+    const GeneratedCache& cache() const { return cache_; }
+    // The synthesised clips, made on first use or by prepareClips.
     const ClipLibrary& clips();
+    // Starts making (or reading) the clips on worker threads, so that the first sound finds
+    // them ready.
+    void prepareClips();
+    // Frames per second a windowed game aims at, as the settings choose it; 0: no cap.
+    int targetFrameRate() const { return targetFrameRate_; }
+    void setTargetFrameRate(int fps) { targetFrameRate_ = std::max(fps, 0); }
 
     void addSystem(std::unique_ptr<EngineSystem> system);
     template <class T> T* system() const {
@@ -94,7 +105,9 @@ private:
     std::unique_ptr<SaveStore> saves_;
     std::unique_ptr<Input> input_;
     std::unique_ptr<AudioSystem> audio_;
+    GeneratedCache cache_;
     std::optional<ClipLibrary> clips_;
+    std::future<ClipLibrary> clipsInTheMaking_;
     std::vector<std::unique_ptr<EngineSystem>> systems_;
     std::vector<std::string> scenePaths_;
     std::unique_ptr<Scene> dormant_; // template assets, never run
@@ -103,6 +116,7 @@ private:
     std::unique_ptr<SceneLoad> asyncLoad_;
     SceneLoadProgress progress_;
     double fixedAccumulator_ = 0;
+    int targetFrameRate_ = 60;
 };
 
 } // namespace cf

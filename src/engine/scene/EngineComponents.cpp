@@ -17,11 +17,12 @@
 #include "engine/components/ReflectionProbe.h"
 #include "engine/components/RenderSettings.h"
 #include "engine/ui/Controls.h"
+#include "engine/scene/Engine.h"
 #include "engine/ui/Widgets.h"
 
 namespace cf {
 
-void registerEngineComponents(ComponentRegistry& r) {
+void registerEngineComponents(ComponentRegistry& r, Engine& engine) {
     r.add<Canvas>("Canvas");
     r.add<RectLayout>("RectLayout");
     r.add<Text>("Text");
@@ -34,9 +35,12 @@ void registerEngineComponents(ComponentRegistry& r) {
     r.add<ScrollContent>("ScrollContent");
     r.add<PanelAnimator>("PanelAnimator");
     r.add<MeshRenderer>("MeshRenderer");
-    r.add<AudioSourceComponent>("AudioSource");
-    r.add<AudioListener>("AudioListener");
-    r.add<AudioReverbZone>("AudioReverbZone");
+    AudioSystem& audio = engine.audio();
+    r.add("AudioSource", [&audio, &engine] {
+        return std::make_unique<AudioSourceComponent>(audio, [&engine](std::string_view name) { return engine.clips().get(name); });
+    });
+    r.add("AudioListener", [&audio] { return std::make_unique<AudioListener>(audio); });
+    r.add("AudioReverbZone", [&audio] { return std::make_unique<AudioReverbZone>(audio); });
     r.add<CameraComponent>("Camera");
     r.add<PointLightComponent>("PointLight");
     r.add<ParticleSystemComponent>("ParticleSystem");

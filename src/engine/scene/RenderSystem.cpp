@@ -7,7 +7,6 @@
 #include "engine/components/ParticleSystemComponent.h"
 #include "engine/components/PointLightComponent.h"
 #include "engine/core/Scene.h"
-#include "engine/render/ProceduralTextures.h"
 
 #include <algorithm>
 #include <cmath>
@@ -44,15 +43,12 @@ TextureId RenderSystem::textureFor(const std::string& name) {
     if (name.empty()) return {};
     auto it = textures_.find(name);
     if (it != textures_.end()) return it->second;
-    TextureImage image;
-    TextureUsage usage = TextureUsage::Colour;
-    if (name == "dirt") image = makeDirtTexture();
-    else if (name == "dirt_normal") image = makeDirtNormalMap(), usage = TextureUsage::Data;
-    else if (name == "tarmac") image = makeTarmacTexture();
-    else if (name == "tarmac_normal") image = makeTarmacNormalMap(), usage = TextureUsage::Data;
-    else if (name == "stands") image = makeStandsTexture();
-    else if (name == "crowd") image = makeCrowdTexture();
-    const TextureId id = image.width > 0 ? renderer_.createTexture(image, usage) : TextureId{};
+    if (!images_) images_ = texturesInTheMaking_.valid() ? texturesInTheMaking_.get() : makeTextureSet(nullptr);
+    TextureId id;
+    if (auto image = images_->find(name); image != images_->end()) {
+        id = renderer_.createTexture(image->second.image, image->second.usage);
+        images_->erase(image); // the GPU has it now
+    }
     textures_.emplace(name, id);
     return id;
 }

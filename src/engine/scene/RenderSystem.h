@@ -2,10 +2,13 @@
 #include "engine/render/Renderer.h"
 #include "engine/render/Particles.h"
 #include "engine/render/RenderScene.h"
+#include "engine/render/TextureLibrary.h"
 #include "engine/scene/EngineSystem.h"
 
 #include <cstdint>
+#include <future>
 #include <map>
+#include <optional>
 #include <string>
 #include <unordered_map>
 #include <vector>
@@ -19,7 +22,10 @@ struct MeshShape;
 // to the renderer. Meshes are made once per shape; materials once per renderer slot.
 class RenderSystem {
 public:
-    explicit RenderSystem(Renderer& renderer) : renderer_(renderer) {}
+    // `textures` are the procedural textures in the making (see makeTextureSet); without
+    // them, they are made, uncached, when first drawn.
+    explicit RenderSystem(Renderer& renderer, std::future<TextureSet> textures = {})
+        : renderer_(renderer), texturesInTheMaking_(std::move(textures)) {}
 
     int graphicsQuality = 2; // 0..4, picks the shadow settings
     int pointLightBudget = 4; // lamps lighting a frame, the nearest to the camera
@@ -41,6 +47,8 @@ private:
     RenderScene frame_;
     std::map<std::string, MeshId> meshes_;
     std::map<std::string, TextureId> textures_;
+    std::future<TextureSet> texturesInTheMaking_;
+    std::optional<TextureSet> images_; // each dropped once uploaded
     std::unordered_map<const MeshRenderer*, std::vector<MaterialId>> materials_;
     struct OwnMesh {
         MeshId id;

@@ -3,7 +3,6 @@
 #include "engine/core/Scene.h"
 #include "engine/input/Input.h"
 #include "engine/platform/Window.h"
-#include "engine/scene/Engine.h"
 #include "engine/ui/Controls.h"
 #include "engine/ui/ImColor.h"
 
@@ -233,7 +232,7 @@ void UiDrawer::draw(Scene& scene, Input& input) {
             if (auto* img = o.getComponent<Image>(); img && img->enabled()) {
                 if (img->picture.starts_with(PlanPictures::prefix))
                     plans_.draw(dl, img->picture.substr(std::string_view(PlanPictures::prefix).size()), p.rect,
-                                scene.engine().assets(), img->color * tint);
+                                assets_, img->color * tint);
                 else
                     drawImage(dl, *img, p.rect, scale, tint);
             }

@@ -10,6 +10,7 @@
 
 namespace cf {
 
+class Assets;
 class Input;
 class Scene;
 class Window;
@@ -19,7 +20,8 @@ struct PlacedCanvas;
 // and clicks on its controls. Touch and mouse arrive alike, as the one pointer of Input.
 class UiDrawer {
 public:
-    explicit UiDrawer(Window& window) : window_(window) {}
+    // `assets` gives the plan pictures their templates.
+    UiDrawer(Window& window, Assets& assets) : window_(window), assets_(assets) {}
 
     // Between Window::beginUiFrame and endUiFrame.
     void draw(Scene& scene, Input& input);
@@ -34,6 +36,7 @@ private:
     void handleTouches(Input& input, const std::vector<PlacedCanvas>& layout);
 
     Window& window_;
+    Assets& assets_;
     Component* grabbed_ = nullptr; // the control under the finger since it went down
     ObjectRef grabbedObject_;
     UiRect grabbedRect_; // window pixels, when it went down

@@ -1,0 +1,19 @@
+#pragma once
+#include <cstdint>
+
+namespace cf {
+
+// Holds a windowed game to a frame rate and measures each frame's wall time.
+class FramePacer {
+public:
+    FramePacer();
+    // Waits until 1/fps s have passed since the previous frame began (no wait for fps 0) and
+    // returns the seconds since then; the first frame counts as 1/60 s.
+    float nextFrame(int fps);
+
+private:
+    uint64_t last_;
+    bool first_ = true;
+};
+
+} // namespace cf

@@ -1,0 +1,29 @@
+#pragma once
+#include "engine/render/ProceduralTextures.h"
+#include "engine/render/Renderer.h"
+
+#include <functional>
+#include <map>
+#include <string>
+
+namespace cf {
+
+class GeneratedCache;
+
+// A procedural texture as materials name it, with what its texels mean.
+struct NamedTexture {
+    TextureImage image;
+    TextureUsage usage = TextureUsage::Colour;
+};
+// "dirt", "dirt_normal", "tarmac", "tarmac_normal", "stands", "crowd".
+using TextureSet = std::map<std::string, NamedTexture, std::less<>>;
+
+// Bump when a texture generator changes what it makes, so that no cached image of the old
+// recipe is read.
+inline constexpr int kTextureRecipeRevision = 1;
+
+// Every procedural texture, side by side on worker threads; with a cache, those kept there
+// are read instead of made, and made ones are kept.
+TextureSet makeTextureSet(const GeneratedCache* cache);
+
+} // namespace cf
