@@ -19,6 +19,7 @@
 #include "ui/UGUIButton.h"
 #include "world/Deform.h"
 #include "world/HillclimbProp.h"
+#include "world/PropComponents.h"
 #include "world/RaceTrackGenerator.h"
 #include "world/SimpleCityGenerator.h"
 #include "world/StadiumGenerator.h"
@@ -49,6 +50,7 @@ void registerGameComponents(ComponentRegistry& r) {
     r.add<SimpleCityGenerator>("SimpleCityGenerator");
     r.add<StadiumGenerator>("StadiumGenerator");
     r.add<RaceTrackGenerator>("RaceTrackGenerator");
+    registerPropComponents(r);
 }
 
 } // namespace cf
