@@ -242,6 +242,8 @@ void StadiumGenerator::generateBorders() {
 void StadiumGenerator::generateElements() {
     if (xSymmetry) elementQuantity *= 0.5f;
     if (zSymmetry) elementQuantity *= 0.5f;
+    // The stadium's own parts (its floor, its track) sit beside the elements and stay theirs.
+    const std::vector<Transform*> ownParts = transform().children();
     currentElements.clear();
     if (elements.empty()) {
         Log::warning("stadium: " + gameObject().name + " has no element templates for this mode; the floor stays empty");
@@ -259,7 +261,8 @@ void StadiumGenerator::generateElements() {
     reflectElements();
     currentElements.clear();
     for (Transform* child : transform().children())
-        if (!child->gameObject().destroyed()) currentElements.emplace_back(&child->gameObject());
+        if (!child->gameObject().destroyed() && std::find(ownParts.begin(), ownParts.end(), child) == ownParts.end())
+            currentElements.emplace_back(&child->gameObject());
 }
 
 int StadiumGenerator::decideElementIndex() {

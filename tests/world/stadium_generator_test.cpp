@@ -25,9 +25,10 @@ protected:
         write("b.json", R"({"name": "B"})");
         write("block.json", R"({"name": "Block"})");
     }
-    // A generator with the test templates; `fields` adds to or overrides its editor values.
+    // A generator with the test templates and a part of its own (as a floor would be);
+    // `fields` adds to or overrides its editor values.
     StadiumGenerator& generator(const std::string& fields) {
-        GameObject& o = make(R"({"components": {"StadiumGenerator": {"straightTemplate": "straight.json",
+        GameObject& o = make(R"({"children": {"Floor": {}}, "components": {"StadiumGenerator": {"straightTemplate": "straight.json",
             "curveTemplate": "curve.json", "startBorderTemplate": "gate.json",
             "elements": ["a.json", "b.json"], "elementsPossibilities": [1, 1],
             "elementsSmashAttack": ["block.json"], "elementsSmashAttackPossibilities": [1])" +
@@ -200,7 +201,7 @@ TEST_F(Generator, TheModeChoosesTheElementListAndTheDerbyGetsNone) {
         s.initiate();
         if (c.wanted == StadiumElements::None) {
             EXPECT_TRUE(s.currentElements.empty());
-            EXPECT_EQ(s.gameObject().transform().children().size(), 0u);
+            EXPECT_EQ(s.gameObject().transform().children().size(), 1u) << "its floor only";
         } else {
             EXPECT_EQ(s.currentElements.size(), 9u);
         }

@@ -52,6 +52,7 @@ TextureId RenderSystem::textureFor(const std::string& name) {
     else if (name == "tarmac_normal") image = makeTarmacNormalMap(), usage = TextureUsage::Data;
     else if (name == "stands") image = makeStandsTexture();
     else if (name == "crowd") image = makeCrowdTexture();
+    else if (name == "planks") image = makePlanksTexture();
     const TextureId id = image.width > 0 ? renderer_.createTexture(image, usage) : TextureId{};
     textures_.emplace(name, id);
     return id;
