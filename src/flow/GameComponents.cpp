@@ -19,9 +19,9 @@
 #include "ui/UGUIButton.h"
 #include "world/Deform.h"
 #include "world/HillclimbProp.h"
-#include "world/PropComponents.h"
 #include "world/RaceTrackGenerator.h"
 #include "world/SimpleCityGenerator.h"
+#include "world/StadiumComponents.h"
 #include "world/StadiumGenerator.h"
 #include "world/WeatherManager.h"
 
@@ -50,7 +50,7 @@ void registerGameComponents(ComponentRegistry& r) {
     r.add<SimpleCityGenerator>("SimpleCityGenerator");
     r.add<StadiumGenerator>("StadiumGenerator");
     r.add<RaceTrackGenerator>("RaceTrackGenerator");
-    registerPropComponents(r);
+    registerStadiumComponents(r);
 }
 
 } // namespace cf

@@ -5,6 +5,6 @@ namespace cf {
 class ComponentRegistry;
 
 // The floor and prop components of the procedural stadium, by the names templates use.
-void registerPropComponents(ComponentRegistry& registry);
+void registerStadiumComponents(ComponentRegistry& registry);
 
 } // namespace cf

@@ -1,4 +1,4 @@
-#include "world/PropComponents.h"
+#include "world/StadiumComponents.h"
 
 #include "engine/core/ComponentRegistry.h"
 #include "world/ElementInitializer.h"
@@ -9,7 +9,7 @@
 
 namespace cf {
 
-void registerPropComponents(ComponentRegistry& r) {
+void registerStadiumComponents(ComponentRegistry& r) {
     r.add<StadiumTerrainGenerator>("StadiumTerrainGenerator");
     r.add<SmashBlock>("SmashBlock");
     r.add<ElementInitializer>("ElementInitializer");
