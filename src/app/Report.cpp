@@ -11,6 +11,7 @@
 #include "truck/MonsterTruckController.h"
 #include "truck/TrickDetector.h"
 #include "ui/HighscoreTable.h"
+#include "world/StadiumGenerator.h"
 
 #include <nlohmann/json.hpp>
 
@@ -73,6 +74,19 @@ ordered_json truckReport(GameManager* manager) {
             {"smoke", controller->smoking()}};
 }
 
+// The generated stadium of the run; null when the run uses a fixed one or none.
+ordered_json worldReport(GameManager* manager) {
+    const StadiumGenerator* stadium = manager ? manager->run.stadium() : nullptr;
+    if (!stadium || stadium->layout().pieces() == 0) return nullptr;
+    ordered_json world = {{"seed", selection().seed},
+                          {"layoutDigest", stadium->layout().text()},
+                          {"elementCount", stadium->currentElements.size()}};
+    if (manager->mode().stadiumElements == StadiumElements::SmashAttack)
+        world["smashBlocks"] = {{"total", manager->run.complessiveSmashBoxes},
+                                {"smashed", manager->run.destroiedSmashBoxes}};
+    return world;
+}
+
 } // namespace
 
 std::string buildReport(Engine& engine) {
@@ -96,6 +110,7 @@ std::string buildReport(Engine& engine) {
     r["run"] = runReport(manager);
     r["truck"] = truckReport(manager);
     r["results"] = resultsReport(manager);
+    r["world"] = worldReport(manager);
     return r.dump(2) + "\n";
 }
 

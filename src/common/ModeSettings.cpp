@@ -66,6 +66,9 @@ std::optional<ModeSettings> ModeSettings::load(Assets& assets, int mode) {
              {{"stadium", RunWorld::Stadium}, {"tarmacStadium", RunWorld::TarmacStadium},
               {"hillRoad", RunWorld::HillRoad}, {"city", RunWorld::City}});
     r.read("fixedStadiums", m.fixedStadiums);
+    r.choice("stadiumElements", m.stadiumElements,
+             {{"freestyle", StadiumElements::Freestyle}, {"smashAttack", StadiumElements::SmashAttack},
+              {"none", StadiumElements::None}});
     r.read("raceTrack", m.raceTrack);
     r.read("opponent", m.opponent);
     r.read("stadiumIntro", m.stadiumIntro);

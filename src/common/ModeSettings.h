@@ -12,6 +12,8 @@ enum class OpponentScores { None, TrickPoints, RaceTimes, SmashedBlocks };
 enum class Reward { Rank, RaceRank, CollectedCredits };
 // The ground a run drives on.
 enum class RunWorld { Stadium, TarmacStadium, HillRoad, City };
+// What the procedural stadium places inside its ring.
+enum class StadiumElements { Freestyle, SmashAttack, None };
 
 // The tuning of one game mode, read from its file under assets/modes/. The run reads it at
 // set-up; nothing else in the game decides by mode.
@@ -27,6 +29,7 @@ struct ModeSettings {
     // World and start.
     RunWorld world = RunWorld::Stadium;
     bool fixedStadiums = true;   // the chosen fixed stadium is used (else the procedural one)
+    StadiumElements stadiumElements = StadiumElements::Freestyle;
     bool raceTrack = false;      // checkpoints to pass in order
     bool opponent = false;       // a computer-driven truck joins
     bool stadiumIntro = true;    // the camera glides along the stands before the countdown

@@ -1,4 +1,5 @@
 #pragma once
+#include <string>
 
 namespace cf {
 
@@ -13,6 +14,7 @@ struct Selection {
     float rainIntensity = 0;    // 0..1
     bool isInEvent = false;
     int sceneToBeLoaded = 0;    // build index the loading scene goes on to
+    std::string seed;           // the last seed text that seeded the generator, as typed
 
     void reset() { *this = Selection{}; }
     // The garage's fresh start: the default mode, a clear day, no career event; the truck and

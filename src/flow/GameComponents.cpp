@@ -21,6 +21,7 @@
 #include "world/HillclimbProp.h"
 #include "world/RaceTrackGenerator.h"
 #include "world/SimpleCityGenerator.h"
+#include "world/StadiumComponents.h"
 #include "world/StadiumGenerator.h"
 #include "world/WeatherManager.h"
 
@@ -49,6 +50,7 @@ void registerGameComponents(ComponentRegistry& r) {
     r.add<SimpleCityGenerator>("SimpleCityGenerator");
     r.add<StadiumGenerator>("StadiumGenerator");
     r.add<RaceTrackGenerator>("RaceTrackGenerator");
+    registerStadiumComponents(r);
 }
 
 } // namespace cf

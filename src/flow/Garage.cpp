@@ -197,6 +197,7 @@ void Garage::setRain(float intensity) {
 void Garage::setSeed(const std::string& s) {
     if (s.empty()) return;
     gm_.engine().random().seed(seedHash(s));
+    selection().seed = s;
 }
 
 } // namespace cf

@@ -1,17 +1,22 @@
 #pragma once
+#include "common/ModeSettings.h"
 #include "engine/core/Component.h"
 #include "engine/core/GameObject.h"
+#include "world/LayoutDigest.h"
 
+#include <string>
 #include <vector>
 
 namespace cf {
 
 class Prefab;
 class RaceTrackGenerator;
+class StadiumTerrainGenerator;
 
 // A stadium: the ring of border pieces, the start poses, the bounds and the race track that
 // the rest of the game reads. Fixed stadiums carry it with editor values only; the procedural
-// stadium will build its ring, floor and elements from the templates below.
+// stadium builds its ring, floor and elements from the templates below, drawing every number
+// from the game's one generator in a fixed order, so a seed always gives the same stadium.
 class StadiumGenerator : public Component {
 public:
     const Prefab* straightTemplate = nullptr;    // children BorderStraight2/3, SparkThrow, Point Light
@@ -24,8 +29,9 @@ public:
     vec3 playerStartRotation{0};   // Euler degrees
     vec3 opponentStartPosition{0}; // world, m
     vec3 opponentStartRotation{0}; // Euler degrees
-    ObjectRef terrainGenerator;    // the floor's object; its builder comes with the procedural floor
-    bool tarmacStadium = false;    // the run asks for a tarmac floor (smash attack, derby)
+    Ref<StadiumTerrainGenerator> terrainGenerator; // the floor
+    // The run asks for a tarmac floor (smash attack, derby); initiate hands it to the floor.
+    bool tarmacStadium = false;
     vec2 stadiumXBounds{0};        // (min, max) world x, m
     vec2 stadiumZBounds{0};        // (min, max) world z, m
     std::vector<ObjectRef> currentElements;
@@ -44,6 +50,10 @@ public:
     std::vector<float> elementsPossibilities;            // 0..1, one per entry of elements
     std::vector<float> elementsSmashAttackPossibilities; // 0..1, one per entry of elementsSmashAttack
 
+    // Past these a stadium would take minutes to build; editor values beyond them are cut.
+    static constexpr float maxSideLength = 40;   // straight pieces per side
+    static constexpr int maxElementDraws = 400;  // elements placed before mirroring
+
     void configure(const Fields& f) override;
     void publishOperations(OperationTable& ops) override;
 
@@ -53,6 +63,30 @@ public:
     void playSparcles();
     // playerTruck to the start pose.
     void placePlayerTruck();
+
+    // The steps of initiate, in the order it runs them.
+    void setupStadium();
+    void generateStadium();
+    void generateBorders();
+    void generateElements();
+    int decideElementIndex();
+    void instantiateElement(const Prefab& elementTemplate);
+    void reflectElements();
+
+    // Every piece this stadium placed, in creation order (see LayoutDigest).
+    const LayoutDigest& layout() const { return layout_; }
+
+private:
+    StadiumElements elementsOfRun() const;
+    GameObject* place(const Prefab* piece, const vec3& position, float yaw, Transform* parent);
+    void placeGate(const vec3& position, float yaw, const vec3& start, const vec3& startRotation);
+    void placeStraight(const vec3& position, float yaw);
+    void placeCorner(const vec3& position, float yaw);
+    void copyElement(GameObject& element, const vec3& position, const quat& rotation);
+    void clampEditorValues();
+
+    LayoutDigest layout_;
+    bool gatePlaced_ = false;
 };
 
 } // namespace cf

@@ -159,20 +159,17 @@ TEST_F(FreestyleRun, AResetDrainThatOutlastsTheRunLeavesScoringOff) {
     EXPECT_FALSE(tricks->shouldDetect);
 }
 
-// Smash attack runs in the procedural stadium, which has no border cameras yet: a stored
-// border view falls back to the chase camera, and the end's spectator view keeps it.
-TEST(SmashAttackRun, WithoutBorderCamerasTheChaseCameraStaysOn) {
+// Smash attack runs in the generated arena, whose corners carry the stands' cameras: a stored
+// border view is kept.
+TEST(SmashAttackRun, TheGeneratedArenasBorderCamerasServeAStoredView) {
     TempDir dir;
     GameHarness game(dir.path());
     game.engine->prefs().setInt(keys::cameraIndex, 5);
     ASSERT_TRUE(startRun(game, SmashAttack));
     game.step(8 * 60);
-    GameObject& cameras = *game.gameManager().activeTruck->find("CAMERAS");
-    EXPECT_EQ(cameras.getComponent<CameraManager>()->currentCamIndex, 0);
-    game.gameManager().run.startEndRoutine();
-    game.step(60);
-    for (const Transform* cam : cameras.transform().children())
-        EXPECT_EQ(cam->gameObject().activeSelf(), cam->gameObject().name == "Chase") << cam->gameObject().name;
+    const auto& cameras = *game.gameManager().activeTruck->find("CAMERAS")->getComponent<CameraManager>();
+    EXPECT_TRUE(cameras.hasBorderStop());
+    EXPECT_EQ(cameras.currentCamIndex, 5);
 }
 
 TEST(HillClimbRun, TheTruckIsHeldToItsPlaneAndCountsDownAtOnce) {

@@ -1,5 +1,5 @@
-// The stadium and race-track components on small templates: the fixed stadium's start, the
-// intro's sparks, and editor data that later generation could not work with.
+// The stadium and race-track components on small templates: the start without templates, the
+// intro's sparks, and editor data that generation could not work with.
 #include "SmallScene.h"
 
 #include "engine/components/ParticleSystemComponent.h"
@@ -10,7 +10,7 @@ namespace {
 
 using Stadium = test::SmallScene;
 
-TEST_F(Stadium, InitiatePutsThePlayersTruckAtTheStartOnThePlainFloor) {
+TEST_F(Stadium, WithoutTemplatesInitiateSaysSoAndStillPutsTheTruckAtTheStart) {
     GameObject& root = make(R"({"components": {"StadiumGenerator": {
         "playerStartPosition": [10, 2, 20], "playerStartRotation": [0, 90, 0]}}})");
     auto& stadium = *root.getComponent<StadiumGenerator>();
@@ -20,7 +20,7 @@ TEST_F(Stadium, InitiatePutsThePlayersTruckAtTheStartOnThePlainFloor) {
 
     Log::takeCaptured();
     stadium.initiate(); // no truck yet: nothing to move
-    EXPECT_NE(Log::takeCaptured().find("not built yet"), std::string::npos);
+    EXPECT_NE(Log::takeCaptured().find("lacks a border template"), std::string::npos);
     EXPECT_EQ(truck.transform().position(), vec3(0, 5, 0));
 
     stadium.playerTruck = &truck;

@@ -176,6 +176,27 @@ TextureImage makeStandsTexture(int sizePx, std::uint32_t seed) {
     });
 }
 
+TextureImage makePlanksTexture(int sizePx, std::uint32_t seed) {
+    constexpr int kBoards = 4;
+    return generate(sizePx, sizePx, [seed](float u, float v, int, int) {
+        const float boardF = v * kBoards;
+        const auto board = static_cast<std::int32_t>(boardF);
+        const float across = boardF - std::floor(boardF); // 0..1 over the board's width
+        // Each board is cut once at its own place along u, so the joints do not line up.
+        const float cut = hash01(board, 7, seed);
+        const float along = u - cut - std::floor(u - cut);
+        const std::int32_t piece = along < 0.5f ? 0 : 1;
+        const float tint = 0.82f + 0.3f * hash01(board, piece, seed);
+        // Grain lines along the board, wavering with tiling noise.
+        const float grain = 0.5f + 0.5f * std::sin((across * 5.0f + 2.5f * fbm(u, v, 4, 3, seed + 1u)) * 6.2831853f);
+        glm::vec3 c = glm::vec3(0.86f, 0.74f, 0.58f) * tint * (0.78f + 0.35f * grain);
+        const float seam = std::min(across, 1.0f - across);
+        const float joint = std::min(std::abs(along - 0.5f), std::min(along, 1.0f - along));
+        if (seam < 0.04f || joint < 0.006f) c *= 0.45f;
+        return glm::vec4(c, 1.0f);
+    });
+}
+
 TextureImage makeCrowdTexture(int sizePx, std::uint32_t seed) {
     constexpr int kRows = 16;
     constexpr int kPerRow = 32;

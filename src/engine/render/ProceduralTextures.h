@@ -21,6 +21,8 @@ TextureImage makeTarmacTexture(int sizePx = 512, std::uint32_t seed = 2);
 TextureImage makeTarmacNormalMap(int sizePx = 512, std::uint32_t seed = 2);
 // Concrete terraces with seat rows; tiles horizontally (u).
 TextureImage makeStandsTexture(int sizePx = 256, std::uint32_t seed = 3);
+// Wooden boards along u with staggered joints; ramps and crates.
+TextureImage makePlanksTexture(int sizePx = 256, std::uint32_t seed = 5);
 // Rows of little coloured spectators; tiles in both directions.
 TextureImage makeCrowdTexture(int sizePx = 512, std::uint32_t seed = 4);
 

@@ -25,6 +25,7 @@ constexpr Recipe recipes[] = {
     {"tarmac_normal", TextureUsage::Data, makeTarmacNormalMap, 512, 2},
     {"stands", TextureUsage::Colour, makeStandsTexture, 256, 3},
     {"crowd", TextureUsage::Colour, makeCrowdTexture, 512, 4},
+    {"planks", TextureUsage::Colour, makePlanksTexture, 256, 5},
 };
 
 constexpr int maxSidePx = 8192;
