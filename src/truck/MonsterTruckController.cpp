@@ -224,7 +224,6 @@ void MonsterTruckController::onCollisionEnter(const Collision& c) {
     if (rb && centerOfMass) rb->body().setCenterOfMass(centerOfMass->localPosition);
     takeHit(c);
     const float pitch = pitchAngle();
-    Log::info("pitch " + std::to_string(pitch));
     // Nose more than 80 degrees above or below the horizon: tipped over.
     if (pitch > 80 && pitch < 280) report(TruckEvent::TippedOver);
 }
