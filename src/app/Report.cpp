@@ -11,6 +11,8 @@
 #include "truck/MonsterTruckController.h"
 #include "truck/TrickDetector.h"
 #include "ui/HighscoreTable.h"
+#include "world/RaceTrackGenerator.h"
+#include "world/StadiumGenerator.h"
 
 #include <nlohmann/json.hpp>
 
@@ -73,6 +75,19 @@ ordered_json truckReport(GameManager* manager) {
             {"smoke", controller->smoking()}};
 }
 
+// The stadium's generated content; the race track's keys only where one was laid out.
+ordered_json worldReport(GameManager* manager) {
+    StadiumGenerator* stadium = manager ? manager->run.stadium() : nullptr;
+    if (!stadium) return nullptr;
+    ordered_json world = ordered_json::object();
+    if (const RaceTrackGenerator* track = stadium->trackGen.get(); track && track->generated()) {
+        world["trackPreset"] = track->trackPreset;
+        world["trackNodes"] = track->nodes.size();
+        world["bestTime"] = stadium->bestTime;
+    }
+    return world;
+}
+
 } // namespace
 
 std::string buildReport(Engine& engine) {
@@ -96,6 +111,7 @@ std::string buildReport(Engine& engine) {
     r["run"] = runReport(manager);
     r["truck"] = truckReport(manager);
     r["results"] = resultsReport(manager);
+    r["world"] = worldReport(manager);
     return r.dump(2) + "\n";
 }
 

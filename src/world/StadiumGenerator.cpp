@@ -72,6 +72,13 @@ void StadiumGenerator::publishOperations(OperationTable& ops) {
 void StadiumGenerator::initiate() {
     Log::info("stadium: " + gameObject().name +
               ": the procedural stadium is not built yet; its plain floor is used");
+    if (raceTrack && trackGen) {
+        trackGen->generateTrack();
+        if (trackGen->generated()) {
+            playerStartPosition = trackGen->playerStartPosition;
+            playerStartRotation = trackGen->playerStartRotation;
+        }
+    }
     placePlayerTruck();
 }
 
