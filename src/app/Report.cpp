@@ -8,6 +8,7 @@
 #include "engine/scene/Engine.h"
 #include "flow/GameManager.h"
 #include "engine/ui/Widgets.h"
+#include "truck/AImodule.h"
 #include "truck/MonsterTruckController.h"
 #include "truck/TrickDetector.h"
 #include "ui/HighscoreTable.h"
@@ -75,6 +76,19 @@ ordered_json truckReport(GameManager* manager) {
             {"smoke", controller->smoking()}};
 }
 
+ordered_json opponentReport(GameManager* manager) {
+    GameObject* truck = manager ? manager->run.aiTruck.get() : nullptr;
+    const auto* controller = truck ? truck->getComponent<MonsterTruckController>() : nullptr;
+    const auto* ai = truck ? truck->getComponent<AImodule>() : nullptr;
+    if (!controller || !ai) return nullptr;
+    const vec3 p = truck->transform().position();
+    return {{"position", {p.x, p.y, p.z}},
+            {"speed", controller->speed},
+            {"checkpointReached", ai->checkpointsReached},
+            {"finished", ai->finished},
+            {"resets", ai->resets}};
+}
+
 // The stadium's generated content; the race track's keys only where one was laid out.
 ordered_json worldReport(GameManager* manager) {
     StadiumGenerator* stadium = manager ? manager->run.stadium() : nullptr;
@@ -112,6 +126,7 @@ std::string buildReport(Engine& engine) {
     r["truck"] = truckReport(manager);
     r["results"] = resultsReport(manager);
     r["world"] = worldReport(manager);
+    r["opponent"] = opponentReport(manager);
     return r.dump(2) + "\n";
 }
 

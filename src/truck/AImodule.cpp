@@ -114,7 +114,9 @@ void AImodule::onTriggerEnter(GameObject& other) {
     const std::vector<Transform*>& list = controller->checkPoints;
     const auto passed = std::find(list.begin(), list.end(), &other.transform());
     if (passed == list.end()) return;
-    if (passed + 1 == list.end())
+    checkpointsReached = static_cast<int>(passed - list.begin()) + 1;
+    finished = passed + 1 == list.end();
+    if (finished)
         active = false;
     else
         targetPosition = (*(passed + 1))->position();

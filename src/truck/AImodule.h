@@ -34,6 +34,8 @@ class AImodule : public Component, public Driver {
     Transform* tran = nullptr;        // whose position and forward the steering law uses
     bool active = false;              // may drive: from "GO!" to the last checkpoint
     int resets = 0;                   // watchdog resets so far
+    int checkpointsReached = 0;       // of its truck's list, in a race
+    bool finished = false;            // reached the last one
 
     void configure(const Fields& f) override;
     void update() override;
