@@ -8,9 +8,11 @@
 #include "engine/scene/Engine.h"
 #include "flow/GameManager.h"
 #include "engine/ui/Widgets.h"
+#include "truck/AImodule.h"
 #include "truck/MonsterTruckController.h"
 #include "truck/TrickDetector.h"
 #include "ui/HighscoreTable.h"
+#include "world/RaceTrackGenerator.h"
 #include "world/StadiumGenerator.h"
 
 #include <nlohmann/json.hpp>
@@ -74,16 +76,39 @@ ordered_json truckReport(GameManager* manager) {
             {"smoke", controller->smoking()}};
 }
 
-// The generated stadium of the run; null when the run uses a fixed one or none.
+ordered_json opponentReport(GameManager* manager) {
+    GameObject* truck = manager ? manager->run.aiTruck.get() : nullptr;
+    const auto* controller = truck ? truck->getComponent<MonsterTruckController>() : nullptr;
+    const auto* ai = truck ? truck->getComponent<AImodule>() : nullptr;
+    if (!controller || !ai) return nullptr;
+    const vec3 p = truck->transform().position();
+    return {{"position", {p.x, p.y, p.z}},
+            {"speed", controller->speed},
+            {"checkpointReached", ai->checkpointsReached},
+            {"finished", ai->finished},
+            {"resets", ai->resets}};
+}
+
+// What the run generated: the procedural stadium's layout and, where one was laid out, the
+// race track; null when the run generated nothing.
 ordered_json worldReport(GameManager* manager) {
     const StadiumGenerator* stadium = manager ? manager->run.stadium() : nullptr;
-    if (!stadium || stadium->layout().pieces() == 0) return nullptr;
-    ordered_json world = {{"seed", selection().seed},
-                          {"layoutDigest", stadium->layout().text()},
-                          {"elementCount", stadium->currentElements.size()}};
-    if (manager->mode().stadiumElements == StadiumElements::SmashAttack)
-        world["smashBlocks"] = {{"total", manager->run.complessiveSmashBoxes},
-                                {"smashed", manager->run.destroiedSmashBoxes}};
+    if (!stadium) return nullptr;
+    ordered_json world = ordered_json::object();
+    if (stadium->layout().pieces() > 0) {
+        world["seed"] = selection().seed;
+        world["layoutDigest"] = stadium->layout().text();
+        world["elementCount"] = stadium->currentElements.size();
+        if (manager->mode().stadiumElements == StadiumElements::SmashAttack)
+            world["smashBlocks"] = {{"total", manager->run.complessiveSmashBoxes},
+                                    {"smashed", manager->run.destroiedSmashBoxes}};
+    }
+    if (const RaceTrackGenerator* track = stadium->trackGen.get(); track && track->generated()) {
+        world["trackPreset"] = track->trackPreset;
+        world["trackNodes"] = track->nodes.size();
+        world["bestTime"] = stadium->bestTime;
+    }
+    if (world.empty()) return nullptr;
     return world;
 }
 
@@ -111,6 +136,7 @@ std::string buildReport(Engine& engine) {
     r["truck"] = truckReport(manager);
     r["results"] = resultsReport(manager);
     r["world"] = worldReport(manager);
+    r["opponent"] = opponentReport(manager);
     return r.dump(2) + "\n";
 }
 

@@ -62,6 +62,7 @@ std::optional<ModeSettings> ModeSettings::load(Assets& assets, int mode) {
     r.read("sidePlane", m.sidePlane);
     r.read("damage", m.damage);
     r.read("damageMultiplier", m.damageMultiplier);
+    r.read("opponentDamageMultiplier", m.opponentDamageMultiplier);
     r.choice("world", m.world,
              {{"stadium", RunWorld::Stadium}, {"tarmacStadium", RunWorld::TarmacStadium},
               {"hillRoad", RunWorld::HillRoad}, {"city", RunWorld::City}});

@@ -26,6 +26,7 @@ struct ModeSettings {
     bool sidePlane = false;      // the chassis moves only in the y-z plane
     bool damage = false;         // contacts damage the truck whatever the settings say
     float damageMultiplier = 1;
+    float opponentDamageMultiplier = 1; // the opponent's, where the mode damages trucks
     // World and start.
     RunWorld world = RunWorld::Stadium;
     bool fixedStadiums = true;   // the chosen fixed stadium is used (else the procedural one)

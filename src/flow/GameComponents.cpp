@@ -3,6 +3,7 @@
 #include "engine/core/ComponentRegistry.h"
 #include "flow/GameManager.h"
 #include "flow/RotateObject.h"
+#include "truck/AImodule.h"
 #include "truck/MonsterTruckController.h"
 #include "truck/PlayerDriver.h"
 #include "truck/SuspensionJoints.h"
@@ -39,6 +40,7 @@ void registerGameComponents(ComponentRegistry& r) {
     r.add<CameraManager>("CameraManager");
     r.add<ActionReplay>("ActionReplay");
     r.add<TruckManager>("TruckManager");
+    r.add<AImodule>("AImodule");
     r.add<MonsterTruckController>("MonsterTruckController");
     r.add<PlayerDriver>("PlayerDriver");
     r.add<SuspensionJoints>("SuspensionJoints");

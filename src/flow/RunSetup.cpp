@@ -17,6 +17,7 @@
 #include "engine/scene/Engine.h"
 #include "engine/ui/Widgets.h"
 #include "flow/GameManager.h"
+#include "truck/AImodule.h"
 #include "truck/MonsterTruckController.h"
 #include "truck/PlayerDriver.h"
 #include "truck/TrickDetector.h"
@@ -38,6 +39,12 @@ void show(const ObjectRef& o, bool on) {
 
 void setText(const Ref<Text>& label, const std::string& text) {
     if (Text* t = label.get()) t->setText(text);
+}
+
+void armTruck(MonsterTruckController& controller, bool damage) {
+    controller.shouldDamage = damage;
+    for (HingeJointComponent* joint : controller.wheelJoints)
+        if (auto* wheel = joint ? joint->gameObject().getComponent<Wheel>() : nullptr) wheel->shouldDamage = damage;
 }
 
 } // namespace
@@ -235,19 +242,58 @@ void RunController::initializeGameMode(const ModeSettings& m) {
     }
 }
 
-// Damage follows the settings' switch, and is always on where the mode wants it. It counts
-// from "GO!": the drop onto the start line is no crash.
+// Damage follows the settings' switch, and is always on where the mode wants it; the
+// opponent's truck takes it only where the mode wants it. It counts from "GO!": the drop
+// onto the start line is no crash.
 void RunController::armDamage() {
-    auto* controller = onTruck<MonsterTruckController>(gm_.activeTruck);
-    if (!controller) return;
-    const bool damage = gm_.mode().damage || gm_.engine().prefs().getInt(keys::shouldDamage) == 1;
-    controller->shouldDamage = damage;
-    for (HingeJointComponent* joint : controller->wheelJoints)
-        if (auto* wheel = joint ? joint->gameObject().getComponent<Wheel>() : nullptr) wheel->shouldDamage = damage;
+    if (auto* controller = onTruck<MonsterTruckController>(gm_.activeTruck))
+        armTruck(*controller, gm_.mode().damage || gm_.engine().prefs().getInt(keys::shouldDamage) == 1);
+    if (auto* opponent = onTruck<MonsterTruckController>(aiTruck)) armTruck(*opponent, gm_.mode().damage);
 }
 
-// The opponent's truck and its driver come with the opponent; the run goes on without one.
-void RunController::instantiateAI() { Log::info("run: no opponent driver yet, driving alone"); }
+// A catalogue truck, maybe the player's own model, driven by its AImodule: along its own
+// checkpoints in a race, after the player's truck otherwise. It waits for "GO!".
+void RunController::instantiateAI() {
+    StadiumGenerator* gen = stadium();
+    if (!gen || gm_.catalogue.size() == 0) {
+        Log::warning("run: no stadium or no catalogue truck for an opponent; driving alone");
+        return;
+    }
+    const ModeSettings& m = gm_.mode();
+    const RaceTrackGenerator* track = gen->trackGen.get();
+    vec3 position = gen->opponentStartPosition, rotation = gen->opponentStartRotation;
+    if (selection().selectedStadiumIndex == 1) {
+        // Beside the player, at the start of the mirrored twin of the track.
+        const GameObject* player = gm_.activeTruck.get();
+        const vec3 p = player ? player->transform().localPosition : vec3(0);
+        position = vec3(p.x, p.y, p.z + (track ? track->stadiumZBounds.y : 0) - 20);
+        rotation = vec3(0, 90, 0);
+    }
+    if (!m.raceTrack)
+        position = vec3(gen->stadiumXBounds.y * 0.5f, 1, gen->stadiumZBounds.y * 0.5f);
+    const int pick = gm_.engine().random().randomInt(0, gm_.catalogue.size());
+    GameObject& truck = gm_.scene().instantiate(*gm_.catalogue.trucks[static_cast<size_t>(pick)],
+                                                position, fromEuler(rotation));
+    aiTruck = &truck;
+    auto* controller = truck.getComponent<MonsterTruckController>();
+    auto* ai = truck.getComponent<AImodule>();
+    if (!controller || !ai) {
+        Log::error("run: the opponent's truck " + truck.name +
+                   " has no MonsterTruckController or AImodule");
+        return;
+    }
+    if (m.raceTrack && track) controller->checkPoints = track->checkPointsOpponent;
+    if (!m.raceTrack) {
+        ai->demolitionMode = true;
+        ai->targetDemolitionObject = gm_.activeTruck;
+    }
+    if (m.damage) controller->damageMultiplier = m.opponentDamageMultiplier;
+    ai->initiate();
+    if (GameObject* cameras = truck.find("CAMERAS"))
+        if (auto* cams = cameras->getComponent<CameraManager>()) cams->deactivateAll();
+    controller->TurnOnOff(true);
+    if (auto* identity = truck.getComponent<TruckManager>()) identity->initialize();
+}
 
 void RunController::startStadiumIntro() { gm_.startRoutine(StadiumIntro()); }
 
@@ -307,6 +353,7 @@ Routine RunController::Countdown() {
     countdownFinished = true;
     if (auto* driver = onTruck<PlayerDriver>(gm_.activeTruck)) driver->controllable = true;
     armDamage();
+    if (auto* opponent = onTruck<AImodule>(aiTruck)) opponent->active = true;
     co_await wait(1);
     if (Text* t = r.countdownText.get()) t->gameObject().setActive(false);
 }

@@ -144,11 +144,18 @@ void StadiumGenerator::generateStadium() {
     layout_.clear();
     generateBorders();
     if (raceTrack) {
-        // The track builder lays the race out from trackGen's preset and bounds and gives the
-        // start; until it does, the trucks start in the middle of the floor.
-        Log::info("stadium: the race track of the procedural stadium is not laid out yet; the truck starts mid-floor");
-        playerStartPosition = vec3(0.5f * stadiumXBounds.y, 2, 30);
-        playerStartRotation = vec3(0);
+        // The track builder lays the race out from trackGen's preset and the bounds the
+        // borders gave it, and says where the trucks start.
+        RaceTrackGenerator* track = trackGen.get();
+        if (track) track->generateTrack();
+        if (track && track->generated()) {
+            playerStartPosition = track->playerStartPosition;
+            playerStartRotation = track->playerStartRotation;
+        } else {
+            Log::warning("stadium: no race track was laid out; the truck starts mid-floor");
+            playerStartPosition = vec3(0.5f * stadiumXBounds.y, 2, 30);
+            playerStartRotation = vec3(0);
+        }
     } else {
         const StadiumElements wanted = elementsOfRun();
         if (wanted == StadiumElements::SmashAttack) {

@@ -34,6 +34,7 @@ vec3 ColliderComponent::worldScale() const {
 }
 
 void ColliderComponent::awake() {
+    woken_ = true;
     rigidbody_ = gameObject().getComponentInParent<Rigidbody>();
     PhysicsScene& physics = scene().extension<PhysicsScene>();
     ColliderSettings settings;
@@ -80,7 +81,7 @@ void ColliderComponent::onDestroy() {
 }
 
 void ColliderComponent::rebuild() {
-    if (!collider_) return;
+    if (!woken_) return;
     onDestroy();
     awake();
     if (collider_ && !isActiveAndEnabled()) collider_->setEnabled(false);
@@ -117,6 +118,8 @@ void MeshColliderComponent::configure(const Fields& f) {
 void MeshColliderComponent::setMesh(std::vector<vec3> vertices, std::vector<uint32_t> indices) {
     vertices_ = std::move(vertices);
     indices_ = std::move(indices);
+    meshFromCode_ = true;
+    rebuild();
 }
 
 void MeshColliderComponent::moveVertices(std::vector<vec3> vertices) {
@@ -129,15 +132,15 @@ void MeshColliderComponent::moveVertices(std::vector<vec3> vertices) {
 }
 
 std::unique_ptr<Collider> MeshColliderComponent::makeCollider(PhysicsWorld& world, const ColliderSettings& settings) {
-    if (vertices_.empty()) {
+    if (vertices_.empty() && !meshFromCode_) {
         if (const auto* renderer = gameObject().getComponent<MeshRenderer>()) {
-            MeshData mesh = buildMesh(renderer->shape);
+            MeshData mesh = renderer->currentMesh();
             vertices_ = std::move(mesh.positions);
             indices_ = std::move(mesh.indices);
         }
     }
     if (vertices_.empty() || indices_.empty()) {
-        Log::error("physics: mesh collider on " + gameObject().name + " has no triangles");
+        if (!meshFromCode_) Log::error("physics: mesh collider on " + gameObject().name + " has no triangles");
         return nullptr;
     }
     std::vector<vec3> scaled = vertices_;

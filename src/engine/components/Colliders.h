@@ -25,8 +25,8 @@ public:
     void onDisable() override;
     void onDestroy() override;
 
-    // Makes the shape again at the object's present scale (a prop scaled after it woke).
-    // Nothing to do before awake: the shape is made at the scale it then has.
+    // Makes the shape again at the object's present scale (a prop scaled after it woke), or
+    // from a mesh handed over since. Nothing to do before awake: the shape is made then.
     void rebuild();
 
     Collider* collider() { return collider_.get(); }
@@ -42,6 +42,7 @@ private:
     friend class PhysicsScene;
     void place();
     std::unique_ptr<Collider> collider_;
+    bool woken_ = false; // awake ran, even if it could make no shape
     Rigidbody* rigidbody_ = nullptr;
     // A static collider's pose last given to the world, to follow moves of its transform.
     vec3 placedPosition_{0};
@@ -67,12 +68,13 @@ protected:
     std::unique_ptr<Collider> makeCollider(PhysicsWorld& world, const ColliderSettings& settings) override;
 };
 
-// Triangles from the object's MeshRenderer shape, or from setMesh before awake (generated
-// roads and floors).
+// Triangles from the object's MeshRenderer, or from setMesh (generated roads and floors).
 class MeshColliderComponent : public ColliderComponent {
 public:
     bool convex = false;
     void configure(const Fields& f) override;
+    // Before awake or after it (the shape is made again). A generator's mesh may be empty for
+    // a while, a road without length: there is no collider then, and no complaint.
     void setMesh(std::vector<vec3> vertices, std::vector<uint32_t> indices);
     // The same triangles with their vertices moved (a dent); the shape is refitted in place.
     void moveVertices(std::vector<vec3> vertices);
@@ -83,6 +85,7 @@ protected:
 private:
     std::vector<vec3> vertices_;
     std::vector<uint32_t> indices_;
+    bool meshFromCode_ = false;
 };
 
 } // namespace cf

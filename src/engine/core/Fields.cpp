@@ -134,6 +134,11 @@ std::vector<std::string> Fields::getStrings(std::string_view name) const {
     });
 }
 
+std::vector<vec2> Fields::getVec2s(std::string_view name) const {
+    return listOf<vec2>(*this, name, member(node_, name),
+                        [&](const Json& e) { return vectorOf<2>(*this, name, e); });
+}
+
 std::vector<vec3> Fields::getVec3s(std::string_view name) const {
     return listOf<vec3>(*this, name, member(node_, name),
                         [&](const Json& e) { return vectorOf<3>(*this, name, e); });

@@ -57,6 +57,7 @@ public:
     std::vector<float> getFloats(std::string_view name) const;
     std::vector<int> getInts(std::string_view name) const;
     std::vector<std::string> getStrings(std::string_view name) const;
+    std::vector<vec2> getVec2s(std::string_view name) const;
     std::vector<vec3> getVec3s(std::string_view name) const;
     std::vector<vec4> getColors(std::string_view name) const;
 

@@ -14,6 +14,8 @@
 #include "engine/components/PointLightComponent.h"
 #include "engine/components/Rigidbody.h"
 #include "engine/components/VirtualCamera.h"
+#include "engine/spline/SplineNode.h"
+#include "engine/spline/SplinePath.h"
 #include "engine/components/ReflectionProbe.h"
 #include "engine/components/RenderSettings.h"
 #include "engine/ui/Controls.h"
@@ -56,6 +58,8 @@ void registerEngineComponents(ComponentRegistry& r, Engine& engine) {
     r.add<LensBlur>("LensBlur");
     r.add<ObjectSwitch>("ObjectSwitch");
     r.add<RenderSettings>("RenderSettings");
+    r.add<SplineNode>("SplineNode");
+    r.add<SplinePath>("SplinePath");
 }
 
 } // namespace cf
