@@ -274,6 +274,7 @@ void MonsterTruckController::detachBody() {
 }
 
 void MonsterTruckController::Explode() {
+    engine().playSound("explosion", transform().position());
     detachBody();
     for (size_t i = 0; i < wheelJoints.size(); ++i)
         if (Wheel* w = wheelOn(i)) w->detachWheel();

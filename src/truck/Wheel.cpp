@@ -93,6 +93,7 @@ void Wheel::takeHit(const vec3& force) {
 
 void Wheel::detachWheel() {
     if (isDetached) return;
+    engine().playSound("impact_metal", transform().position(), 0.7f);
     if (joint) joint->setUseMotor(false);
     if (tyre) tyre->setRadius(0.1f);
     if (GameObject* look = gameObject().find("Wheel")) {

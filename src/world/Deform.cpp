@@ -96,16 +96,10 @@ void Deform::UpdateMeshVerticies() {
 void Deform::playImpactSound() {
     if (!mainMixer || collisionSounds.empty()) return;
     const std::string& name = collisionSounds[static_cast<size_t>(engine().random().randomInt(0, static_cast<int>(collisionSounds.size())))];
-    const auto& clips = engine().clips().clips();
-    const auto clip = clips.find(name);
-    if (clip == clips.end()) {
-        Log::warning("props: no sound named " + name);
-        return;
-    }
     // The main volume at 0 silences impacts; any other level plays them in full.
     const PreferenceStore& prefs = engine().prefs();
     if (prefs.hasKey(keys::mainVolume) && prefs.getFloat(keys::mainVolume) <= 0) return;
-    engine().audio().playClipAtPoint(clip->second, transform().position());
+    engine().playSound(name, transform().position());
 }
 
 // The prop becomes a free body, heavy and sluggish, that the trucks push about.

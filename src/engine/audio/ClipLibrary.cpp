@@ -68,6 +68,8 @@ std::map<std::string, Samples, std::less<>> synthesise(std::uint64_t seed) {
     samples["impact_metal"] = propImpact(PropMaterial::Metal, s("impact_metal"));
     samples["impact_wood"] = propImpact(PropMaterial::Wood, s("impact_wood"));
     samples["impact_plastic"] = propImpact(PropMaterial::Plastic, s("impact_plastic"));
+    samples["explosion"] = explosion(s("explosion"));
+    samples["pickup"] = pickupChime(s("pickup"));
     const Samples& front = samples["engine_front_on"] = frontOn.get();
     const Samples& rear = samples["engine_rear_on"] = rearOn.get();
     auto interior = later([&] { return engineMix(front, rear, EngineListener::Interior); });
@@ -87,7 +89,7 @@ const std::vector<std::string_view>& ClipLibrary::names() {
         "engine_front_on", "engine_front_off", "engine_rear_on", "engine_rear_off",
         "engine_interior", "engine_exterior",  "crowd",          "wheel_thump",
         "tyre_impact",     "skid",             "impact_metal",   "impact_wood",
-        "impact_plastic",  "rain"};
+        "impact_plastic",  "rain",             "explosion",      "pickup"};
     return all;
 }
 

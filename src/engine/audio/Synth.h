@@ -31,6 +31,9 @@ std::vector<float> skidLoop(std::uint64_t seed);   // tyres scrubbing across dir
 std::vector<float> wheelThump(std::uint64_t seed); // a heavy wheel landing
 std::vector<float> tyreImpact(std::uint64_t seed); // a rubbery bounce
 
+std::vector<float> explosion(std::uint64_t seed);   // a wrecked truck blowing apart
+std::vector<float> pickupChime(std::uint64_t seed); // a fuel can or money taken
+
 enum class PropMaterial { Metal, Wood, Plastic };
 std::vector<float> propImpact(PropMaterial material, std::uint64_t seed);
 

@@ -43,6 +43,16 @@ const ClipLibrary& Engine::clips() {
     return *clips_;
 }
 
+void Engine::playSound(std::string_view name, const vec3& at, float volume) {
+    const auto& all = clips().clips();
+    const auto clip = all.find(name);
+    if (clip == all.end()) {
+        Log::warning("audio: no sound named " + std::string(name));
+        return;
+    }
+    audio().playClipAtPoint(clip->second, at, volume);
+}
+
 void Engine::prepareClips() {
     if (clips_ || clipsInTheMaking_.valid()) return;
     clipsInTheMaking_ = std::async(std::launch::async, [this] { return ClipLibrary::build(ClipLibrary::kDefaultSeed, &cache_); });

@@ -63,6 +63,9 @@ public:
     const GeneratedCache& cache() const { return cache_; }
     // The synthesised clips, made on first use or by prepareClips.
     const ClipLibrary& clips();
+    // Plays the synthesised clip `name` once at a world point (volume 0..1); an unknown name is
+    // logged and nothing plays.
+    void playSound(std::string_view name, const vec3& at, float volume = 1);
     // Starts making (or reading) the clips on worker threads, so that the first sound finds
     // them ready.
     void prepareClips();
