@@ -119,7 +119,8 @@ TEST_F(Cache, TexturesAndClipsReadBackAsTheyWereMadeAndADamagedOneIsMadeAgain) {
     const ClipLibrary synthesised = ClipLibrary::build(ClipLibrary::kDefaultSeed, &cache);
     Log::takeCaptured();
     const ClipLibrary fromCache = ClipLibrary::build(ClipLibrary::kDefaultSeed, &cache);
-    EXPECT_NE(Log::takeCaptured().find("audio: read 14 clips"), std::string::npos);
+    const std::string every = "audio: read " + std::to_string(ClipLibrary::names().size()) + " clips";
+    EXPECT_NE(Log::takeCaptured().find(every), std::string::npos);
     for (std::string_view name : ClipLibrary::names())
         EXPECT_EQ(fromCache.get(name)->samples(), synthesised.get(name)->samples()) << name;
 }

@@ -21,7 +21,7 @@ public:
 
     // Bump when a synthesiser changes what it makes, so that no cached clip of the old
     // recipe is read.
-    static constexpr int kRecipeRevision = 1;
+    static constexpr int kRecipeRevision = 2;
 
     // The same seed gives the same sounds. With a cache, clips kept there are read instead of
     // made, and made ones are kept.

@@ -41,20 +41,20 @@ std::vector<float> explosion(std::uint64_t seed) {
 
 std::vector<float> pickupChime(std::uint64_t seed) {
     Rng rng(seed);
-    const float length = 0.6f;
+    const float length = 0.7f;
     Buffer out(samplesOf(length));
     // Two bright bell notes a fifth apart, the second a beat later: something good was taken.
     const float notesHz[] = {880, 1320};
     for (int n = 0; n < 2; ++n) {
         const std::size_t at = samplesOf(0.07f * static_cast<float>(n));
-        addClipped(out, decayingSine(notesHz[n], notesHz[n], 0, 0.22f, 0.5f, kRate), at, 1.0f);
+        addClipped(out, decayingSine(notesHz[n], notesHz[n], 0, 0.09f, 0.6f, kRate), at, 1.0f);
         addClipped(out, decayingSine(notesHz[n] * 2.76f, notesHz[n] * 2.76f, 0, 0.08f, 0.3f, kRate), at, 0.25f);
     }
     Buffer tick = noiseBurst(rng, 0.003f, 0.02f, kRate);
     filterOnce(tick, Biquad::bandpass(5000, 1.0f, kRate));
     addClipped(out, tick, 0, 0.3f);
     normalise(out, 1.0f);
-    fadeOut(out, 0.08f, kRate);
+    fadeOut(out, 0.2f, kRate);
     normalise(out, 0.8f);
     return out;
 }
