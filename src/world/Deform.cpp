@@ -47,8 +47,19 @@ void Deform::awake() {
     meshVerticies = startingVerticies;
 }
 
+// A truck (its chassis or a wheel) sits under a root tagged "Player"; props, floors and parts
+// that came off do not.
+bool Deform::isTruck(const Collision& c) {
+    if (!c.other) return false;
+    const Transform* root = &c.other->transform();
+    while (root->parent()) root = root->parent();
+    return root->gameObject().tag == "Player";
+}
+
 void Deform::onCollisionEnter(const Collision& c) {
-    if (!firstDestruction) {
+    // The bonus is the player's for crashing into the prop: a tyre stack leaning on it earns
+    // nobody anything.
+    if (!firstDestruction && isTruck(c)) {
         if (RunContract* run = RunContract::of(scene()))
             run->awardTrickPoints(static_cast<int>(pointsForFirstDestruction), "DESTRUCTION");
         firstDestruction = true;

@@ -48,6 +48,7 @@ private:
     void playImpactSound();
     void breakLoose();
     static void rejoin(GameObject& o);
+    static bool isTruck(const Collision& c);
 
     std::vector<vec3> startingVerticies, meshVerticies;
     bool detached = false;

@@ -27,10 +27,11 @@ protected:
                        "crashParticles": "debris.json", "pointsForFirstDestruction": 40.7)" + extra + "}}}");
         return *o.getComponent<Deform>();
     }
-    static Collision contact(float impulse, const vec3& point) {
+    static Collision contact(float impulse, const vec3& point, GameObject* by = nullptr) {
         Collision c;
         c.impulse = vec3(0, impulse, 0);
         c.contacts.push_back({point, vec3(0, 1, 0)});
+        c.other = c.otherBody = by;
         return c;
     }
     static std::vector<vec3> vertices(const Deform& d) { return d.filter->currentMesh().positions; }
@@ -75,11 +76,16 @@ TEST_F(Denting, DebrisNeedsAnImpactAbove70) {
     EXPECT_LT(debris(), 40);
 }
 
-TEST_F(Denting, TheFirstContactPaysTheBonusOnceAndImpactsFollowTheMainVolume) {
+TEST_F(Denting, TheFirstCrashOfATruckPaysTheBonusOnceAndImpactsFollowTheMainVolume) {
     RecordingRun run(scene());
     Deform& d = prop(R"(, "mainMixer": true, "collisionSounds": ["impact_metal"])");
+    GameObject& truck = scene().createObject("Truck");
+    truck.tag = "Player";
+    GameObject& tyres = scene().createObject("Tyres");
+    d.onCollisionEnter(contact(10, vec3(0.4f, 0.4f, 0), &tyres));
+    EXPECT_EQ(run.trickPoints, 0) << "a prop leaning on it earns nobody anything";
     engine->prefs().setFloat(keys::mainVolume, 0);
-    for (int i = 0; i < 40; ++i) d.onCollisionEnter(contact(10, vec3(0.4f, 0.4f, 0)));
+    for (int i = 0; i < 40; ++i) d.onCollisionEnter(contact(10, vec3(0.4f, 0.4f, 0), &truck));
     EXPECT_EQ(run.trickPoints, 40) << "cut to a whole number, once";
     EXPECT_EQ(run.trickLabel, "DESTRUCTION");
     EXPECT_EQ(engine->audio().activeOneShots(), 0) << "silent at main volume 0";
