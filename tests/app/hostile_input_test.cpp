@@ -1,9 +1,14 @@
 // The game started with hostile input: each case ends with a clear message and its status,
 // never a signal, and touches nothing it must not.
 #include "common/Keys.h"
+#include "common/Selection.h"
+#include "engine/components/VirtualCamera.h"
+#include "engine/core/Operations.h"
 #include "engine/storage/AtomicFile.h"
 #include "support/GameHarness.h"
 #include "support/RunGame.h"
+#include "ui/CameraManager.h"
+#include "world/StadiumGenerator.h"
 
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
@@ -123,6 +128,35 @@ TEST_F(HostileInput, DataThatIsTooDeepOrLeavesTheAssetsFolderIsAnAssetError) {
                                                          "{\"extends\": \"templates/trucks/base.json\", \"position\": [0, 1e39, 0]}"));
     EXPECT_EQ(e.status, 1);
     EXPECT_NE(e.errors.find("'position' must be a list of 3 numbers that fit a float"), std::string::npos) << e.errors;
+}
+
+// A spectator camera of the stands looks at the player's truck; an operation that replaces the
+// truck mid-run must leave it looking at nothing, not at freed memory.
+TEST_F(HostileInput, ACameraOnTheTruckOutlivesItsDestruction) {
+    {
+        PreferenceStore prefs(dir.path() / "preferences.json");
+        prefs.setInt(keys::firstEverLogin, 1);
+        ASSERT_TRUE(prefs.save());
+    }
+    test::GameHarness game(dir.path());
+    selection().selectedStadiumIndex = 0;
+    game.gameManager().flow.playScene(GameManager::gameplayScene);
+    ASSERT_TRUE(game.runUntilScene(GameManager::gameplayScene));
+    auto* cameras = game.gameManager().activeTruck->find("CAMERAS")->getComponent<CameraManager>();
+    const auto borderCameraOn = [&]() -> VirtualCameraComponent* {
+        for (const ObjectRef& border : cameras->stadiumGen->borderCams)
+            if (auto* v = border->getComponent<VirtualCameraComponent>(); v && v->enabled()) return v;
+        return nullptr;
+    };
+    for (int i = 0; i < 16 && !borderCameraOn(); ++i) cameras->cameraSelector(true);
+    VirtualCameraComponent* spectator = borderCameraOn();
+    ASSERT_NE(spectator, nullptr);
+    ASSERT_EQ(spectator->lookAt.get(), &cameras->gameObject()) << "the truck's cameras"; // part of the truck
+
+    EXPECT_EQ(invoke(game.scene(), "GAME_MANAGER/GameManager.initiateActiveTruckForGarage", Args({"1"})),
+              InvokeResult::Done);
+    game.step(5);
+    EXPECT_EQ(spectator->lookAt.get(), nullptr);
 }
 
 // Preferences without the money key beside saved money: the saved money stays the player's.

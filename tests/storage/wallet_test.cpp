@@ -126,5 +126,29 @@ TEST_F(WalletTest, AFailedPurchaseInTheGarageShowsTheNotice) {
     takeLogLines();
 }
 
+// In a run: the results' reward that cannot be saved is not paid, and the run says so.
+TEST_F(WalletTest, AFailedRewardInARunShowsTheNotice) {
+    {
+        PreferenceStore prefs(dir_ / "preferences.json");
+        prefs.setInt(keys::firstEverLogin, 1);
+        ASSERT_TRUE(prefs.save());
+    }
+    GameHarness game(dir_);
+    game.gameManager().flow.playScene(GameManager::gameplayScene);
+    ASSERT_TRUE(game.runUntilScene(GameManager::gameplayScene));
+    GameManager& gm = game.gameManager();
+    setWriteFaultHook([](WriteStep, const std::filesystem::path&) { return EIO; });
+    EXPECT_FALSE(gm.payReward(1000, 2));
+    setWriteFaultHook(nullptr);
+    game.step(3);
+    EXPECT_TRUE(game.object("Canvas/SaveNotice")->activeSelf());
+    EXPECT_EQ(gm.wallet().balance(), Wallet::startingMoney);
+    EXPECT_EQ(gm.wallet().display(), Wallet::startingMoney);
+    EXPECT_NE(game.engine->saves().load(keys::eventUnlocked(2)), 1.0f);
+    EXPECT_TRUE(gm.payReward(1000, 2));
+    EXPECT_EQ(gm.wallet().balance(), Wallet::startingMoney + 1000);
+    takeLogLines();
+}
+
 } // namespace
 } // namespace cf::test

@@ -71,6 +71,17 @@ bool Journal::apply(const Transaction& t, size_t& savesWritten) {
     return prefs_.save();
 }
 
+bool Journal::putBack(const std::vector<std::pair<std::string, SaveStore::Entry>>& savesBefore, size_t count) {
+    bool all = true;
+    for (size_t i = 0; i < count; ++i) {
+        const auto& [key, before] = savesBefore[i];
+        const bool done = before.state == SaveStore::Entry::State::Sound ? saves_.save(key, before.value)
+                                                                         : removeFileDurably(*saves_.pathFor(key));
+        all = done && all;
+    }
+    return all;
+}
+
 bool Journal::commit(const Transaction& t) {
     // A record left by an earlier failure must be completed first: writing over it would lose
     // the half of it already on disk.
@@ -108,14 +119,7 @@ bool Journal::commit(const Transaction& t) {
     }
 
     for (const auto& [key, before] : prefsBefore) prefs_.restore(key, before);
-    bool undone = true;
-    for (size_t i = 0; i < savesWritten; ++i) {
-        const auto& [key, before] = savesBefore[i];
-        undone = (before.state == SaveStore::Entry::State::Sound ? saves_.save(key, before.value)
-                                                                  : removeFileDurably(*saves_.pathFor(key))) &&
-                 undone;
-    }
-    if (undone && removeFileDurably(file_, &error)) {
+    if (putBack(savesBefore, savesWritten) && removeFileDurably(file_, &error)) {
         Log::error("storage: a change could not be saved and was undone");
     } else {
         Log::error("storage: a change could not be saved nor undone; " + file_.string() +

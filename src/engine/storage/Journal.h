@@ -1,13 +1,16 @@
 #pragma once
+#include "engine/storage/SaveStore.h"
+
 #include <cstdint>
 #include <filesystem>
 #include <map>
 #include <string>
+#include <utility>
+#include <vector>
 
 namespace cf {
 
 class PreferenceStore;
-class SaveStore;
 
 // Values of both stores that must change together, as the new absolute values.
 struct Transaction {
@@ -42,6 +45,8 @@ public:
 
 private:
     bool apply(const Transaction& t, size_t& savesWritten);
+    // Writes back the first `count` save store values as they were; false if any failed.
+    bool putBack(const std::vector<std::pair<std::string, SaveStore::Entry>>& savesBefore, size_t count);
 
     PreferenceStore& prefs_;
     SaveStore& saves_;
