@@ -84,9 +84,11 @@ public:
         const auto start = Clock::now();
         render_.render(scene, kWidthPx, kHeightPx, kFrameS);
         sceneMs = msSince(start);
+        const auto uiStart = Clock::now();
         window_.beginUiFrame();
         ui_.draw(scene, input_);
         window_.endUiFrame();
+        uiMs = msSince(uiStart);
         if (!screenshotPath.empty()) {
             const std::string error = saveScreenshot(screenshotPath, kWidthPx, kHeightPx);
             if (!error.empty()) std::fprintf(stderr, "gameplay_bench: %s\n", error.c_str());
@@ -97,7 +99,7 @@ public:
     void sceneActivated(Scene&) override { render_.forgetScene(); }
 
     RenderSystem& renderSystem() { return render_; }
-    double sceneMs = 0;
+    double sceneMs = 0, uiMs = 0;
     std::string screenshotPath; // saved with the next frame
 
 private:
@@ -158,11 +160,11 @@ int run(const BenchOptions& options) {
     if (GameObject* manager = engine.activeScene()->find("GAME_MANAGER"))
         if (auto* game = manager->getComponent<GameManager>()) game->run.started = false;
 
-    std::printf("%-8s %10s %10s %8s %8s %10s %8s\n", "quality", "frame_ms", "scene_ms", "fps", "draws", "triangles",
-                "walk_us");
+    std::printf("%-8s %10s %10s %8s %8s %8s %10s %8s\n", "quality", "frame_ms", "scene_ms", "ui_ms", "fps", "draws",
+                "triangles", "walk_us");
     for (int quality = options.firstQuality; quality <= options.lastQuality; ++quality) {
         present.renderSystem().graphicsQuality = quality;
-        std::vector<double> frameMs, sceneMs, walkUs;
+        std::vector<double> frameMs, sceneMs, uiMs, walkUs;
         for (int i = 0; i < options.frames; ++i) {
             if (quality == options.lastQuality && i == options.frames - 1)
                 present.screenshotPath = options.screenshot;
@@ -171,11 +173,13 @@ int run(const BenchOptions& options) {
             engine.frame(kFrameS);
             frameMs.push_back(msSince(start));
             sceneMs.push_back(present.sceneMs);
+            uiMs.push_back(present.uiMs);
             walkUs.push_back(componentWalksUs(*engine.activeScene()));
         }
         const double frame = median(frameMs);
         const RenderStats& stats = created.renderer->stats();
-        std::printf("%-8d %10.2f %10.2f %8.1f %8d %10d %8.1f\n", quality, frame, median(sceneMs), 1000.0 / frame,
+        std::printf("%-8d %10.2f %10.2f %8.2f %8.1f %8d %10d %8.1f\n", quality, frame, median(sceneMs), median(uiMs),
+                    1000.0 / frame,
                     stats.drawCalls, stats.triangles, median(walkUs));
         std::fflush(stdout);
     }

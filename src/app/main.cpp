@@ -65,6 +65,7 @@ int main(int argc, char** argv) {
     config.dataDir = dataDir;
     config.headless = cl->headless;
     config.cacheDir = GeneratedCache::defaultDir();
+    config.unseen = cl->headless;
     config.scenes = {"scenes/garage.json", "scenes/gameplay.json", "scenes/loading.json"};
     if (cl->headless && !cl->screenshot.empty()) return fail("--screenshot needs the window: leave out --headless", 2);
 
