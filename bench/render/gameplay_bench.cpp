@@ -1,12 +1,13 @@
 // Frame cost of the real gameplay scene at night (stadium floor, stands, lit lamps, the
 // player's truck at the start gate) at each graphics quality, at 1280x720; needs a display:
 //   xvfb-run -a -s "-screen 0 1280x720x24" build/bench/render/gameplay_bench
-//       [--frames N] [--quality Q] [--screenshot FILE]
+//       [--frames N] [--quality Q] [--screenshot FILE] [--dynamic]
 // Prints per quality (all five, or only Q) the median of N frames (300 by default) for the
 // whole frame (game logic, physics, 3-D scene, UI, swap) and for the 3-D scene alone, and
 // the frame rate the median frame allows, and the median cost of the component walks a frame
 // makes (each type the renderer, the camera rig and the UI visit, with nothing done per
-// component). The screenshot is the last frame measured, to
+// component). With --dynamic the resolution scale follows the frame times as in the game,
+// holding 60 frames per second; the scale of the last frame is printed. The screenshot is the last frame measured, to
 // check what was measured.
 #include "common/Selection.h"
 #include "engine/components/CameraComponent.h"
@@ -84,9 +85,11 @@ public:
         const auto start = Clock::now();
         render_.render(scene, kWidthPx, kHeightPx, kFrameS);
         sceneMs = msSince(start);
+        const auto uiStart = Clock::now();
         window_.beginUiFrame();
         ui_.draw(scene, input_);
         window_.endUiFrame();
+        uiMs = msSince(uiStart);
         if (!screenshotPath.empty()) {
             const std::string error = saveScreenshot(screenshotPath, kWidthPx, kHeightPx);
             if (!error.empty()) std::fprintf(stderr, "gameplay_bench: %s\n", error.c_str());
@@ -97,7 +100,7 @@ public:
     void sceneActivated(Scene&) override { render_.forgetScene(); }
 
     RenderSystem& renderSystem() { return render_; }
-    double sceneMs = 0;
+    double sceneMs = 0, uiMs = 0;
     std::string screenshotPath; // saved with the next frame
 
 private:
@@ -119,6 +122,7 @@ struct BenchOptions {
     int frames = 300;
     int firstQuality = 0, lastQuality = 4;
     std::string screenshot;
+    bool dynamic = false;
 };
 
 int run(const BenchOptions& options) {
@@ -158,11 +162,11 @@ int run(const BenchOptions& options) {
     if (GameObject* manager = engine.activeScene()->find("GAME_MANAGER"))
         if (auto* game = manager->getComponent<GameManager>()) game->run.started = false;
 
-    std::printf("%-8s %10s %10s %8s %8s %10s %8s\n", "quality", "frame_ms", "scene_ms", "fps", "draws", "triangles",
-                "walk_us");
+    std::printf("%-8s %10s %10s %8s %8s %8s %10s %8s %6s\n", "quality", "frame_ms", "scene_ms", "ui_ms", "fps", "draws",
+                "triangles", "walk_us", "scale");
     for (int quality = options.firstQuality; quality <= options.lastQuality; ++quality) {
         present.renderSystem().graphicsQuality = quality;
-        std::vector<double> frameMs, sceneMs, walkUs;
+        std::vector<double> frameMs, sceneMs, uiMs, walkUs;
         for (int i = 0; i < options.frames; ++i) {
             if (quality == options.lastQuality && i == options.frames - 1)
                 present.screenshotPath = options.screenshot;
@@ -170,13 +174,16 @@ int run(const BenchOptions& options) {
             opened.window->pumpEvents();
             engine.frame(kFrameS);
             frameMs.push_back(msSince(start));
+            if (options.dynamic) present.renderSystem().frameWorked(static_cast<float>(frameMs.back() / 1000), 60);
             sceneMs.push_back(present.sceneMs);
+            uiMs.push_back(present.uiMs);
             walkUs.push_back(componentWalksUs(*engine.activeScene()));
         }
         const double frame = median(frameMs);
         const RenderStats& stats = created.renderer->stats();
-        std::printf("%-8d %10.2f %10.2f %8.1f %8d %10d %8.1f\n", quality, frame, median(sceneMs), 1000.0 / frame,
-                    stats.drawCalls, stats.triangles, median(walkUs));
+        std::printf("%-8d %10.2f %10.2f %8.2f %8.1f %8d %10d %8.1f %6.2f\n", quality, frame, median(sceneMs), median(uiMs),
+                    1000.0 / frame,
+                    stats.drawCalls, stats.triangles, median(walkUs), present.renderSystem().resolutionScale());
         std::fflush(stdout);
     }
     return 0;
@@ -199,12 +206,14 @@ int main(int argc, char** argv) {
             ok = options.firstQuality >= 0 && options.firstQuality <= 4;
         } else if (arg == "--screenshot" && hasValue) {
             options.screenshot = argv[++i];
+        } else if (arg == "--dynamic") {
+            options.dynamic = true;
         } else {
             ok = false;
         }
     }
     if (!ok) {
-        std::fprintf(stderr, "usage: gameplay_bench [--frames N (1 or more)] [--quality 0..4] [--screenshot FILE]\n");
+        std::fprintf(stderr, "usage: gameplay_bench [--frames N (1 or more)] [--quality 0..4] [--screenshot FILE] [--dynamic]\n");
         return 2;
     }
     try {

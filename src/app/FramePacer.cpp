@@ -16,6 +16,7 @@ FramePacer::FramePacer() : last_(SDL_GetPerformanceCounter()) {}
 
 float FramePacer::nextFrame(int fps) {
     double elapsed = secondsSince(last_);
+    busySeconds_ = static_cast<float>(elapsed);
     if (fps > 0 && elapsed < 1.0 / fps) {
         SDL_Delay(static_cast<uint32_t>((1.0 / fps - elapsed) * 1000));
         elapsed = secondsSince(last_);

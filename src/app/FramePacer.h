@@ -10,10 +10,13 @@ public:
     // Waits until 1/fps s have passed since the previous frame began (no wait for fps 0) and
     // returns the seconds since then; the first frame counts as 1/60 s.
     float nextFrame(int fps);
+    // Seconds the previous frame worked, before any wait.
+    float busySeconds() const { return busySeconds_; }
 
 private:
     uint64_t last_;
     bool first_ = true;
+    float busySeconds_ = 0;
 };
 
 } // namespace cf

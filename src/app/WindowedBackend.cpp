@@ -6,6 +6,8 @@
 #include "engine/scene/Engine.h"
 
 #include <SDL2/SDL.h>
+#include <cstdio>
+#include <imgui.h>
 
 namespace cf {
 namespace {
@@ -85,6 +87,7 @@ void WindowedBackend::handle(const SDL_Event& e) {
     case SDL_KEYDOWN:
     case SDL_KEYUP:
         if (!e.key.repeat && keyFor(e.key.keysym.scancode, key)) input.setKey(key, e.type == SDL_KEYDOWN);
+        if (e.type == SDL_KEYDOWN && !e.key.repeat && e.key.keysym.scancode == SDL_SCANCODE_F3) overlay_ = !overlay_;
         break;
     case SDL_MOUSEBUTTONDOWN:
         if (e.button.which != SDL_TOUCH_MOUSEID && e.button.button == SDL_BUTTON_LEFT) input.pointerDown(vec2(e.button.x, e.button.y));
@@ -144,11 +147,20 @@ void WindowedBackend::handle(const SDL_Event& e) {
 
 void WindowedBackend::sceneActivated(Scene&) { render_.forgetScene(); }
 
+void WindowedBackend::drawOverlay() const {
+    const float frameS = engine_.time().unscaledDeltaTime;
+    char text[64];
+    std::snprintf(text, sizeof text, "%.0f fps, 3-D at %.0f%%", frameS > 0 ? 1 / frameS : 0.0,
+                  render_.resolutionScale() * 100);
+    ImGui::GetForegroundDrawList()->AddText(ImVec2(8, 8), IM_COL32(255, 255, 0, 255), text);
+}
+
 void WindowedBackend::present(Scene& scene) {
     const int w = window_->widthPx(), h = window_->heightPx();
     render_.render(scene, w, h, engine_.time().deltaTime);
     window_->beginUiFrame();
     ui_.draw(scene, engine_.input());
+    if (overlay_) drawOverlay();
     window_->endUiFrame();
     if (!screenshotPath_.empty()) {
         screenshotError_ = saveScreenshot(screenshotPath_, w, h);

@@ -27,6 +27,9 @@ public:
     const std::string& screenshotError() const { return screenshotError_; }
     bool screenshotPending() const { return !screenshotPath_.empty(); }
 
+    // The last frame's work and the rate aimed at, for the dynamic resolution.
+    void frameWorked(float busySeconds, int targetFps) { render_.frameWorked(busySeconds, targetFps); }
+
     void present(Scene& scene) override;
     void sceneActivated(Scene& scene) override;
 
@@ -34,6 +37,7 @@ private:
     WindowedBackend(Engine& engine, std::unique_ptr<Window> window, std::unique_ptr<Renderer> renderer,
                     std::future<TextureSet> textures);
     void handle(const SDL_Event& event);
+    void drawOverlay() const;
 
     Engine& engine_;
     std::unique_ptr<Window> window_;
@@ -42,6 +46,7 @@ private:
     UiDrawer ui_;
     std::string screenshotPath_, screenshotError_;
     std::optional<SDL_FingerID> pointerFinger_; // the finger that drives the pointer
+    bool overlay_ = false; // F3: the frame rate and the 3-D resolution in a corner
     // A phone's accelerometer, for tilt steering; desktops have none and emulate it.
     std::unique_ptr<SDL_Sensor, void (*)(SDL_Sensor*)> accelerometer_{nullptr, SDL_SensorClose};
 };

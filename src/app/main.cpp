@@ -65,6 +65,7 @@ int main(int argc, char** argv) {
     config.dataDir = dataDir;
     config.headless = cl->headless;
     config.cacheDir = GeneratedCache::defaultDir();
+    config.unseen = cl->headless;
     config.scenes = {"scenes/garage.json", "scenes/gameplay.json", "scenes/loading.json"};
     if (cl->headless && !cl->screenshot.empty()) return fail("--screenshot needs the window: leave out --headless", 2);
 
@@ -108,7 +109,9 @@ int main(int argc, char** argv) {
             if (window) {
                 if (!window->pumpEvents()) break;
                 // The command line's rate, for measuring, wins over the settings'.
-                dt = pacer.nextFrame(cl->fps.value_or(engine.targetFrameRate()));
+                const int fps = cl->fps.value_or(engine.targetFrameRate());
+                dt = pacer.nextFrame(fps);
+                window->frameWorked(pacer.busySeconds(), fps);
             }
             engine.frame(dt);
             if (window && !window->screenshotError().empty()) return fail(window->screenshotError(), 1);

@@ -76,6 +76,7 @@ void ParticleSystemComponent::update() {
         playedFor_ += dt;
         if (playedFor_ >= duration) system_.stop();
     }
+    if (!simulate_) return;
     follow();
     system_.update(dt);
 }

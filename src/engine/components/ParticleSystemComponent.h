@@ -13,6 +13,9 @@ namespace cf {
 // bigger, faster sparks than one at a wheel.
 class ParticleSystemComponent : public Component {
 public:
+    // `simulate` false: plays and stops as ever, but makes no particles (nobody sees them).
+    explicit ParticleSystemComponent(bool simulate = true) : simulate_(simulate) {}
+
     std::string preset = "smoke"; // rain, smoke, sparks, gravel or debris
     bool playOnAwake = false;     // starts whenever the object is switched on
     bool loop = true;
@@ -38,6 +41,7 @@ private:
     void follow();
 
     ParticleSystem system_;
+    bool simulate_;
     float playedFor_ = 0; // s since play()
 };
 

@@ -48,6 +48,9 @@ struct RenderScene {
     ShadowSettings shadows;
     BlurSettings blur;
     StereoSettings stereo;
+    // The share of the window's width and height the 3-D scene is drawn at (0.25..1), then
+    // stretched over the window: fewer pixels to shade when the frame rate cannot be held.
+    float resolutionScale = 1;
     std::vector<DrawItem> items;
     std::vector<const ParticleSystem*> particles;  // not owned; alive until render returns
     float exposure = 1.0f;

@@ -406,9 +406,17 @@ void Renderer::render(const RenderScene& scene, int widthPx, int heightPx) {
     r.setFrameUniforms(scene);
 
     const bool blur = scene.blur.enabled;
-    if (blur)
+    const float scale = std::clamp(scene.resolutionScale, 0.25f, 1.0f);
+    const int windowWidthPx = widthPx, windowHeightPx = heightPx;
+    // From here on, the size the scene is drawn at.
+    if (scale < 1) {
+        widthPx = std::max(1, static_cast<int>(std::lround(static_cast<float>(widthPx) * scale)));
+        heightPx = std::max(1, static_cast<int>(std::lround(static_cast<float>(heightPx) * scale)));
+    }
+    const bool offscreen = blur || scale < 1;
+    if (offscreen)
         r.ensureSceneTarget(widthPx, heightPx);
-    glBindFramebuffer(GL_FRAMEBUFFER, blur ? r.sceneFbo : 0);
+    glBindFramebuffer(GL_FRAMEBUFFER, offscreen ? r.sceneFbo : 0);
     glViewport(0, 0, widthPx, heightPx);
     glDepthMask(GL_TRUE);
     glClearColor(0.0f, 0.0f, 0.0f, 1.0f);
@@ -433,7 +441,7 @@ void Renderer::render(const RenderScene& scene, int widthPx, int heightPx) {
 
     if (blur) {
         glBindFramebuffer(GL_FRAMEBUFFER, 0);
-        glViewport(0, 0, widthPx, heightPx);
+        glViewport(0, 0, windowWidthPx, windowHeightPx);
         glDisable(GL_DEPTH_TEST);
         r.blur.use();
         glUniform2f(r.blurTexel, 1.0f / static_cast<float>(widthPx), 1.0f / static_cast<float>(heightPx));
@@ -448,7 +456,13 @@ void Renderer::render(const RenderScene& scene, int widthPx, int heightPx) {
         ++r.stats.drawCalls;
         glEnable(GL_DEPTH_TEST);
         glActiveTexture(GL_TEXTURE0);
+    } else if (offscreen) {
+        glBindFramebuffer(GL_READ_FRAMEBUFFER, r.sceneFbo);
+        glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
+        glBlitFramebuffer(0, 0, widthPx, heightPx, 0, 0, windowWidthPx, windowHeightPx, GL_COLOR_BUFFER_BIT, GL_LINEAR);
+        glBindFramebuffer(GL_FRAMEBUFFER, 0);
     }
+    glViewport(0, 0, windowWidthPx, windowHeightPx); // for what is drawn over the scene
     glBindVertexArray(0);
 }
 

@@ -29,6 +29,9 @@ struct EngineConfig {
     bool headless = true;
     std::vector<std::string> scenes; // asset paths by build index
     std::filesystem::path cacheDir = {}; // generated textures and clips; empty: made on every launch
+    // Nobody will see the run (the headless game): particles keep their play state, which
+    // game code reads, but simulate no particles.
+    bool unseen = false;
 };
 
 // A scene load in progress, as the loading screen polls it.

@@ -45,7 +45,7 @@ void registerEngineComponents(ComponentRegistry& r, Engine& engine) {
     r.add("AudioReverbZone", [&audio] { return std::make_unique<AudioReverbZone>(audio); });
     r.add<CameraComponent>("Camera");
     r.add<PointLightComponent>("PointLight");
-    r.add<ParticleSystemComponent>("ParticleSystem");
+    r.add("ParticleSystem", [simulate = !engine.config().unseen] { return std::make_unique<ParticleSystemComponent>(simulate); });
     r.add<ReflectionProbe>("ReflectionProbe");
     r.add<Rigidbody>("Rigidbody");
     r.add<BoxColliderComponent>("BoxCollider");

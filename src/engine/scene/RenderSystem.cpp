@@ -71,6 +71,10 @@ std::vector<MaterialId>& RenderSystem::materialsFor(const MeshRenderer& r) {
     return ids;
 }
 
+void RenderSystem::frameWorked(float busySeconds, int targetFps) {
+    resolution_.update(DynamicResolution::forQuality(graphicsQuality, targetFps), busySeconds);
+}
+
 void RenderSystem::forgetScene() {
     for (auto& [r, ids] : materials_)
         for (MaterialId id : ids) renderer_.destroyMaterial(id);
@@ -133,6 +137,7 @@ void RenderSystem::render(Scene& scene, int widthPx, int heightPx, float dt) {
     scene.forEach<ParticleSystemComponent>(
         [&](ParticleSystemComponent& p) { frame_.particles.push_back(&p.system()); });
     frame_.shadows = shadowSettingsForQuality(graphicsQuality);
+    frame_.resolutionScale = resolution_.scale();
     frame_.stereo.enabled = stereo;
     renderer_.render(frame_, widthPx, heightPx);
 }

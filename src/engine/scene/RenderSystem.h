@@ -3,6 +3,7 @@
 #include "engine/render/Particles.h"
 #include "engine/render/RenderScene.h"
 #include "engine/render/TextureLibrary.h"
+#include "engine/scene/DynamicResolution.h"
 #include "engine/scene/EngineSystem.h"
 
 #include <cstdint>
@@ -33,6 +34,10 @@ public:
     bool stereo = false;
 
     void render(Scene& scene, int widthPx, int heightPx, float dt);
+    // How long the last frame worked (without waiting for the frame-rate cap) and the rate
+    // the window aims at (0: none): the resolution scale follows them.
+    void frameWorked(float busySeconds, int targetFps);
+    float resolutionScale() const { return resolution_.scale(); }
     // A scene was replaced: its renderers' materials go.
     void forgetScene();
 
@@ -56,6 +61,7 @@ private:
     };
     std::unordered_map<const MeshRenderer*, OwnMesh> ownMeshes_;
     ParticleSystem rain_{rainPreset()};
+    DynamicResolution resolution_;
 };
 
 } // namespace cf
