@@ -3,7 +3,9 @@
 #include "common/GameMode.h"
 #include "common/Keys.h"
 #include "common/Selection.h"
+#include "support/Drivers.h"
 #include "support/GameHarness.h"
+#include "ui/HighscoreTable.h"
 
 #include "truck/AImodule.h"
 #include "truck/MonsterTruckController.h"
@@ -11,6 +13,8 @@
 #include "world/StadiumGenerator.h"
 
 #include <gtest/gtest.h>
+
+#include <algorithm>
 
 namespace cf {
 namespace {
@@ -125,6 +129,44 @@ TEST_F(OpponentRun, InADerbyItChasesThePlayersTruck) {
     }
     EXPECT_LT(glm::distance(driver().targetPosition, player.transform().position()), 0.5f);
     EXPECT_LT(nearest, 5.0f) << "never reached the player's truck";
+}
+
+// The player's thumbs on the gas and the arrows, steering at the shown gate, against the
+// opponent on preset 1's U-turn: the player's last gate ends the race, and the results rank
+// both trucks.
+TEST_F(OpponentRun, APlayersRaceOnTheUTurnEndsWithBothTrucksRanked) {
+    play(Race, 1, 1);
+    GameObject& player = *game->gameManager().activeTruck.get();
+    auto& controller = *player.getComponent<MonsterTruckController>();
+    PlayerDriver& thumbs = driverOf(controller);
+    while (!run().started)
+        game->step();
+    const float limit = 3 * run().stadium()->bestTime;
+    float t = 0;
+    for (; t < limit && !run().ended; t += 1 / 60.0f) {
+        const auto shown = std::find_if(controller.checkPoints.begin(), controller.checkPoints.end(),
+                                        [](const Transform* c) { return c->gameObject().activeSelf(); });
+        ASSERT_NE(shown, controller.checkPoints.end());
+        const Steering s =
+            steerTowards(player.transform().position(), player.transform().forward(), (*shown)->position());
+        thumbs.onGas(s.throttle > 0.4f);
+        thumbs.turnRight(s.steer > 0.1f);
+        thumbs.turnLeft(s.steer < -0.1f);
+        game->step();
+    }
+    std::printf("[ measure  ] the player's race on preset 1: %.1f s\n", t);
+    ASSERT_TRUE(run().ended) << "the player's last gate ends the race";
+    game->step(60);
+    const std::vector<HighscoreEntry>& rows = game->gameManager().refs.tableScript->results.highscoreEntryList;
+    const auto ranked = [&](const std::string& truck) {
+        return std::count_if(rows.begin(), rows.end(), [&](const HighscoreEntry& e) { return e.name == truck; });
+    };
+    const std::string mine = game->gameManager().catalogue.nameOf(selection().selectedTruckIndex);
+    const std::string theirs = opponent().name.substr(0, opponent().name.find("(Clone)"));
+    ASSERT_NE(mine, theirs) << "the opponent drives another model here";
+    EXPECT_EQ(ranked(mine), 1);
+    EXPECT_EQ(ranked(theirs), 1);
+    EXPECT_GT(game->gameManager().refs.tableScript->results.playerPosition, 0);
 }
 
 } // namespace
