@@ -1,7 +1,9 @@
 // Frame cost of the real gameplay scene at night (stadium floor, stands, lit lamps, the
 // player's truck at the start gate) at each graphics quality, at 1280x720; needs a display:
 //   xvfb-run -a -s "-screen 0 1280x720x24" build/bench/render/gameplay_bench
-//       [--frames N] [--quality Q] [--screenshot FILE] [--dynamic]
+//       [--frames N] [--quality Q] [--mode M] [--screenshot FILE] [--dynamic]
+// --mode takes a game mode's number (0 freestyle, the default); in a race (2) both trucks
+// drive the first stadium's gates, the player's truck steered by its own computer driver.
 // Prints per quality (all five, or only Q) the median of N frames (300 by default) for the
 // whole frame (game logic, physics, 3-D scene, UI, swap) and for the 3-D scene alone, and
 // the frame rate the median frame allows, and the median cost of the component walks a frame
@@ -9,6 +11,7 @@
 // component). With --dynamic the resolution scale follows the frame times as in the game,
 // holding 60 frames per second; the scale of the last frame is printed. The screenshot is the last frame measured, to
 // check what was measured.
+#include "common/GameMode.h"
 #include "common/Selection.h"
 #include "engine/components/CameraComponent.h"
 #include "engine/components/MeshRenderer.h"
@@ -28,6 +31,8 @@
 #include "engine/ui/Widgets.h"
 #include "flow/GameComponents.h"
 #include "flow/GameManager.h"
+#include "truck/AImodule.h"
+#include "truck/MonsterTruckController.h"
 
 #include <algorithm>
 #include <chrono>
@@ -121,9 +126,19 @@ struct ScratchDataDir {
 struct BenchOptions {
     int frames = 300;
     int firstQuality = 0, lastQuality = 4;
+    int mode = 0; // a GameMode
     std::string screenshot;
     bool dynamic = false;
 };
+
+// The player's truck races its own gates as the opponent does, so that two trucks drive.
+void driveThePlayersTruck(const GameManager& game) {
+    GameObject* truck = game.activeTruck.get();
+    auto* driver = truck ? truck->getComponent<AImodule>() : nullptr;
+    if (!driver) return;
+    driver->initiate();
+    driver->active = true;
+}
 
 int run(const BenchOptions& options) {
     WindowResult opened = Window::create({"gameplay bench", kWidthPx, kHeightPx, false, false});
@@ -150,17 +165,24 @@ int run(const BenchOptions& options) {
 
     selection().reset();
     selection().selectedDayTime = kNight;
+    selection().gameMode = options.mode;
     engine.loadScene(GameManager::gameplayScene);
-    // The truck stays at the start gate, so every run and every quality sees the same view
-    // across the stadium: nothing is cached between frames, so a still frame costs what a
-    // moving one does.
+    // In freestyle the truck stays at the start gate, so every run and every quality sees the
+    // same view across the stadium: nothing is cached between frames, so a still frame costs
+    // what a moving one does.
     for (int i = 0; i < kSettleFrames; ++i) {
         opened.window->pumpEvents();
         engine.frame(kFrameS);
     }
-    // Held clock: however many frames are asked for, the run never reaches its results.
     if (GameObject* manager = engine.activeScene()->find("GAME_MANAGER"))
-        if (auto* game = manager->getComponent<GameManager>()) game->run.started = false;
+        if (auto* game = manager->getComponent<GameManager>()) {
+            // A race ends only at the player's last gate, some 30 s on; elsewhere a held clock
+            // keeps the run from its results, however many frames are asked for.
+            if (options.mode == Race)
+                driveThePlayersTruck(*game);
+            else
+                game->run.started = false;
+        }
 
     std::printf("%-8s %10s %10s %8s %8s %8s %10s %8s %6s\n", "quality", "frame_ms", "scene_ms", "ui_ms", "fps", "draws",
                 "triangles", "walk_us", "scale");
@@ -204,6 +226,9 @@ int main(int argc, char** argv) {
         } else if (arg == "--quality" && hasValue) {
             options.firstQuality = options.lastQuality = std::atoi(argv[++i]);
             ok = options.firstQuality >= 0 && options.firstQuality <= 4;
+        } else if (arg == "--mode" && hasValue) {
+            options.mode = std::atoi(argv[++i]);
+            ok = !cf::modeSettingsPath(options.mode).empty();
         } else if (arg == "--screenshot" && hasValue) {
             options.screenshot = argv[++i];
         } else if (arg == "--dynamic") {
@@ -213,7 +238,9 @@ int main(int argc, char** argv) {
         }
     }
     if (!ok) {
-        std::fprintf(stderr, "usage: gameplay_bench [--frames N (1 or more)] [--quality 0..4] [--screenshot FILE] [--dynamic]\n");
+        std::fprintf(stderr,
+                     "usage: gameplay_bench [--frames N (1 or more)] [--quality 0..4] [--mode 0..5] [--screenshot FILE] "
+                     "[--dynamic]\n");
         return 2;
     }
     try {

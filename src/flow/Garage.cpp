@@ -11,6 +11,7 @@
 #include "flow/GameManager.h"
 #include "flow/SaveNotice.h"
 #include "flow/SeedHash.h"
+#include "flow/StadiumPreview.h"
 #include "truck/MonsterTruckController.h"
 #include "truck/TruckManager.h"
 #include "ui/CameraManager.h"
@@ -67,7 +68,13 @@ void Garage::showStadiumChoice() const {
     const size_t i = static_cast<size_t>(selection().selectedStadiumIndex);
     const SceneRefs& r = gm_.refs;
     if (Text* t = r.stadiumName.get(); t && i < r.stadiumNames.size()) t->setText(r.stadiumNames[i]);
-    if (Image* img = r.stadiumImage.get(); img && i < r.stadiumSprites.size()) img->picture = r.stadiumSprites[i];
+    if (Image* img = r.stadiumImage.get(); img && i < r.stadiumSprites.size()) {
+        const std::string& sprite = r.stadiumSprites[i];
+        img->picture = sprite;
+        img->plan = sprite.starts_with(layoutPicturePrefix)
+                        ? generatedStadiumPlan(gm_.engine(), sprite.substr(std::string_view(layoutPicturePrefix).size()))
+                        : nullptr;
+    }
 }
 
 void Garage::showTruckCaption() const {
@@ -198,6 +205,7 @@ void Garage::setSeed(const std::string& s) {
     if (s.empty()) return;
     gm_.engine().random().seed(seedHash(s));
     selection().seed = s;
+    showStadiumChoice();
 }
 
 } // namespace cf

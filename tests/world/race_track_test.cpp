@@ -131,6 +131,20 @@ TEST_F(RaceTrack, FixedPresetsPutTheirNodesWhereTheLayoutSays) {
     expectNear(positions(lay(2).nodes), {{20, 0, 20}, {80, 0, 18}, {80, 0, 30}, {20, 0, 48}});
 }
 
+// Preset 1 in the smallest stadium turns back 10 m from its way out, closer than the road is
+// wide: the road must bend round without folding over itself.
+TEST_F(RaceTrack, TheTightUTurnsRoadNeverFoldsOver) {
+    const MeshData& road = lay(1).splineFormer->mesh();
+    ASSERT_FALSE(road.indices.empty());
+    size_t folded = 0;
+    for (size_t t = 0; t < road.indices.size(); t += 3) {
+        const vec3 a = road.positions[road.indices[t]], b = road.positions[road.indices[t + 1]],
+                   c = road.positions[road.indices[t + 2]];
+        if (glm::cross(c - a, b - a).y <= 0) ++folded;
+    }
+    EXPECT_EQ(folded, 0u) << "of " << road.indices.size() / 3 << " triangles face down";
+}
+
 TEST_F(RaceTrack, AWavyStraightStepsAlongXAndJittersOnlyItsInnerNodes) {
     RaceTrackGenerator& t = track(3);
     engine->random().seed(11);

@@ -230,7 +230,9 @@ void UiDrawer::draw(Scene& scene, Input& input) {
                               : button && !button->interactable ? vec4(0.6f, 0.6f, 0.6f, 1)
                                                                 : vec4(1);
             if (auto* img = o.getComponent<Image>(); img && img->enabled()) {
-                if (img->picture.starts_with(PlanPictures::prefix))
+                if (img->plan)
+                    PlanPictures::draw(dl, *img->plan, p.rect, img->color * tint);
+                else if (img->picture.starts_with(PlanPictures::prefix))
                     plans_.draw(dl, img->picture.substr(std::string_view(PlanPictures::prefix).size()), p.rect,
                                 assets_, img->color * tint);
                 else

@@ -2,10 +2,13 @@
 #include "engine/core/Component.h"
 #include "engine/core/Operations.h"
 
+#include <memory>
 #include <string>
 #include <vector>
 
 namespace cf {
+
+struct PlanMap;
 
 // A rectangle in canvas units, y down from the top left.
 struct UiRect {
@@ -69,6 +72,8 @@ public:
     float cornerRadius = 0; // canvas units
     std::string picture;    // a generated picture's name; empty for a plain shape
     vec4 outline{0};        // outline colour; alpha 0 for none
+    // A map made by game code, drawn in place of the picture while set.
+    std::shared_ptr<const PlanMap> plan;
 
     void configure(const Fields& f) override;
 };

@@ -1,0 +1,19 @@
+#pragma once
+#include <memory>
+#include <string>
+
+namespace cf {
+
+class Engine;
+struct PlanMap;
+
+// A generated stadium's picture names its template: "layout:<template path>".
+inline constexpr const char* layoutPicturePrefix = "layout:";
+
+// The map of the stadium that the template's generator would lay out from the random
+// generator's present state (for a fresh seed, that seed's stadium), with the elements of
+// freestyle. It is laid out in a scene of its own, and the generator is left as it was, so the
+// run still draws the same stadium. Empty (with a log line) when the template cannot be used.
+std::shared_ptr<const PlanMap> generatedStadiumPlan(Engine& engine, const std::string& templatePath);
+
+} // namespace cf

@@ -1,0 +1,65 @@
+// The Wild Card Ring's picture in the garage and the loading screen: the stadium the chosen
+// seed lays out, drawn without taking a draw from the run's generator.
+#include "common/Keys.h"
+#include "common/Selection.h"
+#include "engine/ui/PlanMap.h"
+#include "engine/ui/Widgets.h"
+#include "flow/SeedHash.h"
+#include "support/GameHarness.h"
+#include "world/StadiumGenerator.h"
+
+#include <gtest/gtest.h>
+
+namespace cf {
+namespace {
+
+class StadiumPreview : public ::testing::Test {
+protected:
+    void SetUp() override {
+        PreferenceStore prefs(data.path() / "preferences.json");
+        prefs.setInt(keys::firstEverLogin, 1);
+        prefs.save();
+        game = std::make_unique<test::GameHarness>(data.path());
+        game->step(2);
+    }
+    GameManager& gm() const { return game->gameManager(); }
+    const Image& picture() const { return *gm().refs.stadiumImage.get(); }
+    void choose(int stadium) {
+        gm().garage.stadiumSelector(stadium - selection().selectedStadiumIndex);
+        ASSERT_EQ(selection().selectedStadiumIndex, stadium);
+    }
+
+    test::TempDir data;
+    std::unique_ptr<test::GameHarness> game;
+};
+
+TEST_F(StadiumPreview, TheSeedsStadiumIsDrawnAndTheRunStillBuildsIt) {
+    choose(0);
+    EXPECT_EQ(picture().plan, nullptr) << "a fixed stadium shows its own plan";
+    choose(1);
+    gm().garage.setSeed("abc");
+    ASSERT_NE(picture().plan, nullptr);
+    EXPECT_EQ(game->engine->random().state(), Random(seedHash("abc")).state()) << "no draw taken";
+    const PlanMap abc = *picture().plan;
+    EXPECT_GT(abc.shapes.size(), 50u) << "stands, gate and elements";
+
+    gm().garage.setSeed("Überfahrt ñandú");
+    const PlanMap other = *picture().plan;
+    EXPECT_TRUE(other.max != abc.max || other.shapes.size() != abc.shapes.size()) << "another seed, another stadium";
+
+    // The run lays out the stadium the picture showed: the picture spans its ring.
+    gm().garage.setSeed("abc");
+    gm().flow.playScene(GameManager::gameplayScene);
+    ASSERT_TRUE(game->runUntilScene(GameManager::loadingScene));
+    ASSERT_NE(picture().plan, nullptr) << "the loading screen shows it too";
+    EXPECT_EQ(picture().plan->shapes.size(), abc.shapes.size());
+    ASSERT_TRUE(game->runUntilScene(GameManager::gameplayScene));
+    const StadiumGenerator& built = *gm().run.stadium();
+    EXPECT_LT(abc.min.x, built.stadiumXBounds.x);
+    EXPECT_GT(abc.max.x, built.stadiumXBounds.y);
+    EXPECT_LT(abc.min.y, built.stadiumZBounds.x);
+    EXPECT_GT(abc.max.y, built.stadiumZBounds.y);
+}
+
+} // namespace
+} // namespace cf
