@@ -114,6 +114,7 @@ int main(int argc, char** argv) {
                 window->frameWorked(pacer.busySeconds(), fps);
             }
             engine.frame(dt);
+            if (engine.quitRequested()) break;
             if (window && !window->screenshotError().empty()) return fail(window->screenshotError(), 1);
             // Without a time limit, a run with a screenshot ends once it is saved, and a
             // scripted run once its last line has run.

@@ -2,6 +2,7 @@
 #include "engine/core/Scene.h"
 #include "engine/math/MathUtil.h"
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -19,6 +20,13 @@ struct TruckListing {
 
 // What a truck tells the run; the run decides what it means for this mode.
 enum class TruckEvent { OutOfFuel, TippedOver, Wrecked, LastCheckpoint };
+
+// The ground a truck may drive on in this run: inside x and z (m, world) and above `floorY`
+// (m, the lowest the floor goes).
+struct PlayArea {
+    vec2 x{0}, z{0};
+    float floorY = 0;
+};
 
 // What the rest of the game may ask of the run in progress. The run controller implements it;
 // trucks, worlds and widgets reach the run only through it.
@@ -43,6 +51,8 @@ public:
     // distance (the truck's z, m).
     virtual float playerResult(ResultScore kind) const = 0;
     virtual int smashBlocksInRun() const = 0;
+    // Where trucks belong in this run; none in an open world (a road, a city).
+    virtual std::optional<PlayArea> playArea() const = 0;
     // The player leaves the run for the garage.
     virtual void leaveRun() = 0;
     // Trick points for the player's truck outside its own trick scoring (a prop's first

@@ -9,6 +9,7 @@
 #include "truck/SuspensionJoints.h"
 #include "truck/TrickDetector.h"
 #include "truck/TruckManager.h"
+#include "truck/TruckRecovery.h"
 #include "truck/Wheel.h"
 #include "ui/ActionReplay.h"
 #include "ui/BorderCam.h"
@@ -49,6 +50,7 @@ void registerGameComponents(ComponentRegistry& r) {
     r.add<BorderCam>("BorderCam");
     r.add<TrickDetector>("TrickDetector");
     r.add<Wheel>("Wheel");
+    r.add<TruckRecovery>("TruckRecovery");
     r.add<SimpleCityGenerator>("SimpleCityGenerator");
     r.add<StadiumGenerator>("StadiumGenerator");
     r.add<RaceTrackGenerator>("RaceTrackGenerator");

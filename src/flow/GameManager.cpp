@@ -42,6 +42,7 @@ void GameManager::configure(const Fields& f) {
                              {&r.truckSelectionBTNback, "truckSelectionBTNback"},
                              {&r.dollarSignTruckSelector, "dollarSignTruckSelector"},
                              {&r.notEnaughMoney, "notEnaughMoney"}, {&r.seedInputField, "seedInputField"},
+                             {&r.purchaseConfirm, "purchaseConfirm"},
                              {&r.cardboardCam, "cardboardCam"}, {&r.garageTurntable, "garageTurntable"},
                              {&r.hillclimbGen, "hillclimbGen"}, {&r.trickDash, "trickDash"},
                              {&r.smashDash, "smashDash"}, {&r.cityGeneratorObject, "cityGeneratorObject"}})
@@ -52,10 +53,16 @@ void GameManager::configure(const Fields& f) {
                              {&r.countdownText, "countdownText"}, {&r.trickText, "trickText"},
                              {&r.trickPointsText, "trickPointsText"},
                              {&r.complessiveSmashBoxesTXT, "complessiveSmashBoxesTXT"},
-                             {&r.destroiedSmashBoxesTXT, "destroiedSmashBoxesTXT"}})
+                             {&r.destroiedSmashBoxesTXT, "destroiedSmashBoxesTXT"},
+                             {&r.purchaseConfirmText, "purchaseConfirmText"},
+                             {&r.purchaseMoneyLeftText, "purchaseMoneyLeftText"}})
         *ref = f.component<Text>(name);
     r._progressBar = f.component<Image>("_progressBar");
     r.stadiumImage = f.component<Image>("stadiumImage");
+    r.selectTruckBTNimage = f.component<Image>("selectTruckBTNimage");
+    r.selectColor = f.getColor("selectColor", r.selectColor);
+    r.affordableColor = f.getColor("affordableColor", r.affordableColor);
+    r.unaffordableColor = f.getColor("unaffordableColor", r.unaffordableColor);
     r.trickFill = f.component<Image>("trickFill");
     r.smashBoxIntact = f.prefab("smashBoxIntact");
     r.stadiumGen = f.component<StadiumGenerator>("stadiumGen");
@@ -91,6 +98,9 @@ void GameManager::publishOperations(OperationTable& ops) {
     ops.addInt("enterCameraMode", [this](int i) { garage.enterCameraMode(i); });
     ops.addInt("truckSelector", [this](int i) { garage.truckSelector(i); });
     ops.add("selectTruckBTN", [this] { garage.selectTruckBTN(); });
+    ops.add("askToBuyTruck", [this] { garage.askToBuyTruck(); });
+    ops.add("cancelPurchase", [this] { garage.cancelPurchase(); });
+    ops.add("quitGame", [this] { engine().requestQuit(); });
     ops.add("buyTruck", [this] { garage.buyTruck(); });
     ops.add("selectTruck", [this] { garage.selectTruck(); });
     ops.add("leaveTruckSelector", [this] { garage.leaveTruckSelector(); });

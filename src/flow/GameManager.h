@@ -54,6 +54,7 @@ public:
     }
     bool payReward(float amount, int unlocksEvent) override;
     void awardTrickPoints(int points, const std::string& label) override { run.awardTrickPoints(points, label); }
+    std::optional<PlayArea> playArea() const override { return run.playArea(); }
     void leaveRun() override { flow.quitBtn(); }
     std::vector<TruckListing> truckListings() const override;
     float playerResult(ResultScore kind) const override { return run.playerResult(kind); }

@@ -78,8 +78,16 @@ void Garage::showStadiumChoice() const {
 }
 
 void Garage::showTruckCaption() const {
-    if (Text* caption = gm_.refs.selectTruckBTNtext.get())
-        if (TruckManager* t = gm_.catalogue.at(c)) caption->setText(gm_.wallet().owns(t->id) ? "SELECT" : floatText(t->price));
+    if (TruckManager* t = gm_.catalogue.at(c)) showSelectControl(*t);
+}
+
+void Garage::showSelectControl(const TruckManager& truck) const {
+    const bool owned = gm_.wallet().owns(truck.id);
+    if (Text* caption = gm_.refs.selectTruckBTNtext.get()) caption->setText(owned ? "SELECT" : floatText(truck.price));
+    if (Image* button = gm_.refs.selectTruckBTNimage.get())
+        button->color = owned                                 ? gm_.refs.selectColor
+                        : gm_.wallet().balance() >= truck.price ? gm_.refs.affordableColor
+                                                                : gm_.refs.unaffordableColor;
 }
 
 void Garage::setSelectedTruckIndex(int id) {
@@ -107,18 +115,36 @@ void Garage::truckSelector(int step) {
     if (Text* t = gm_.refs.truckName.get()) t->setText(gm_.catalogue.trucks[static_cast<size_t>(c)]->name());
     TruckManager* truck = gm_.catalogue.at(c);
     if (!truck) return;
-    const bool owned = gm_.wallet().owns(truck->id);
-    if (Text* caption = gm_.refs.selectTruckBTNtext.get()) caption->setText(owned ? "SELECT" : floatText(truck->price));
-    if (GameObject* d = gm_.refs.dollarSignTruckSelector.get()) d->setActive(!owned);
+    showSelectControl(*truck);
+    if (GameObject* d = gm_.refs.dollarSignTruckSelector.get()) d->setActive(!gm_.wallet().owns(truck->id));
+}
+
+void Garage::askToBuyTruck() {
+    TruckManager* truck = gm_.catalogue.at(c);
+    GameObject* dialog = gm_.refs.purchaseConfirm.get();
+    if (!truck || !dialog || gm_.wallet().owns(truck->id) || gm_.wallet().balance() < truck->price) {
+        selectTruckBTN();
+        return;
+    }
+    const std::string name = gm_.catalogue.trucks[static_cast<size_t>(c)]->name();
+    if (Text* t = gm_.refs.purchaseConfirmText.get()) t->setText("BUY " + name + " FOR $" + floatText(truck->price) + "?");
+    if (Text* t = gm_.refs.purchaseMoneyLeftText.get())
+        t->setText("MONEY LEFT: $" + floatText(gm_.wallet().balance() - truck->price));
+    dialog->setActive(true);
+}
+
+void Garage::cancelPurchase() {
+    if (GameObject* dialog = gm_.refs.purchaseConfirm.get()) dialog->setActive(false);
 }
 
 void Garage::selectTruckBTN() {
+    cancelPurchase();
     TruckManager* truck = gm_.catalogue.at(c);
     if (truck && !gm_.wallet().owns(truck->id)) {
         if (gm_.wallet().balance() >= truck->price) {
             if (buyTruck()) {
                 selectTruck();
-                if (Text* caption = gm_.refs.selectTruckBTNtext.get()) caption->setText("SELECT");
+                showSelectControl(*truck);
             }
         } else if (GameObject* notice = gm_.refs.notEnaughMoney.get()) {
             notice->setActive(true);

@@ -22,6 +22,10 @@ public:
     void enterCameraMode(int i);
     void truckSelector(int step);
     void selectTruckBTN();
+    // The select control: an unowned truck the wallet covers is bought only once the player
+    // confirms (the confirmation's buy control calls selectTruckBTN); anything else at once.
+    void askToBuyTruck();
+    void cancelPurchase();
     bool buyTruck(); // false when the purchase could not be saved (the notice says so)
     void selectTruck();
     // The truck selector's back control: the menu again, with the selected truck on the stand.
@@ -39,6 +43,9 @@ public:
     void showTruckCaption() const;
 
 private:
+    // The select control's caption and colour for the truck shown.
+    void showSelectControl(const TruckManager& truck) const;
+
     GameManager& gm_;
 };
 

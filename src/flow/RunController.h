@@ -37,6 +37,7 @@ public:
     void chooseEventWeather();
     // The stadium the run drives in (the procedural one unless a fixed one was placed).
     StadiumGenerator* stadium() const;
+    std::optional<PlayArea> playArea() const;
 
     void startEndRoutine();
     void truckReported(const GameObject& truck, TruckEvent event);

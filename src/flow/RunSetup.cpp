@@ -66,6 +66,14 @@ void RunController::setUp() {
 
 StadiumGenerator* RunController::stadium() const { return stadium_.get(); }
 
+// The stadium's floor is its ground plane at y = 0; roads and the city are open.
+std::optional<PlayArea> RunController::playArea() const {
+    const RunWorld world = gm_.mode().world;
+    const StadiumGenerator* gen = stadium();
+    if (!gen || (world != RunWorld::Stadium && world != RunWorld::TarmacStadium)) return std::nullopt;
+    return PlayArea{gen->stadiumXBounds, gen->stadiumZBounds, 0};
+}
+
 // The cameras and the weather follow the stadium the run uses.
 void RunController::useStadium(StadiumGenerator* gen) {
     stadium_ = gen;

@@ -26,6 +26,11 @@ struct SceneRefs {
     ObjectRef mainMenu, truckSelectionMenu, mainCanvas, truckSelectionCanvas, truckSelectionBTNback;
     ObjectRef garageTurntable; // the garage truck stands on it, so dragging spins both
     ObjectRef dollarSignTruckSelector, notEnaughMoney, seedInputField;
+    ObjectRef purchaseConfirm; // asks before a purchase; its texts name the price and what is left
+    Ref<Text> purchaseConfirmText, purchaseMoneyLeftText;
+    Ref<Image> selectTruckBTNimage;
+    // The select control's colour: an owned truck, a price the wallet covers, one it does not.
+    vec4 selectColor{0.18f, 0.7f, 0.27f, 1}, affordableColor{0.12f, 0.45f, 0.85f, 1}, unaffordableColor{0.4f, 0.4f, 0.42f, 1};
     Ref<Text> moneyTXT, stadiumName, truckName, selectTruckBTNtext, dayTimeText;
     Ref<Image> stadiumImage, _progressBar;
     // Canvases and cameras.

@@ -221,6 +221,7 @@ void MonsterTruckController::soundManager() {
 // it tips about the lower centre-of-mass marker, which keeps a truck that lands on its side
 // from rolling on for ever.
 void MonsterTruckController::onCollisionEnter(const Collision& c) {
+    stampChassisContact();
     if (rb && centerOfMass) rb->body().setCenterOfMass(centerOfMass->localPosition);
     takeHit(c);
     const float pitch = pitchAngle();
@@ -298,7 +299,18 @@ bool MonsterTruckController::smoking() const {
     return smoke && smoke->activeSelf();
 }
 
+// Contacts are handed out after the step that made them, so a stamp equal to the world's step
+// count is a contact of the step just run.
+void MonsterTruckController::stampChassisContact() {
+    chassisContactStep = scene().extension<PhysicsScene>().world().stepCount();
+}
+
+bool MonsterTruckController::chassisTouching() const {
+    return chassisContactStep != 0 && chassisContactStep == scene().extension<PhysicsScene>().world().stepCount();
+}
+
 void MonsterTruckController::onCollisionStay(const Collision& c) {
+    stampChassisContact();
     const std::string& tag = c.other->tag;
     collides = tag == "Gravel" || tag == "Untagged" || tag.empty();
 }

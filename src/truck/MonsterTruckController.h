@@ -76,6 +76,8 @@ public:
     bool bodyAttached() const;
     int wheelsAttached() const;
     bool smoking() const;
+    // The chassis touched something (not its own wheels) in the last physics step.
+    bool chassisTouching() const;
     Rigidbody* chassis() const { return rb; }
     PlayerDriver* playerDriver() const { return player; }
     // What the truck drives by this step (the driver's, or the dead engine's brake).
@@ -86,6 +88,7 @@ public:
 private:
     void readDriver(float dt);
     void takeHit(const Collision& c);
+    void stampChassisContact();
     void passCheckpoint(const GameObject& other);
     void pickUp(const GameObject& other);
     // How far the nose points below the horizon, deg, 0..360 (30 nose down, 330 nose up).
@@ -108,6 +111,8 @@ private:
     PlayerDriver* player = nullptr;
     DriverInput input;
     float horizontalInput = 0, verticalInput = 0;
+    // The physics step whose contacts last included the chassis; 0 for never.
+    uint64_t chassisContactStep = 0;
 };
 
 } // namespace cf

@@ -65,7 +65,9 @@ TrickDetector::Trick TrickDetector::classify() const {
     const bool front = g0 || g1, rear = g2 || g3;
     if (front && !rear) return Trick::RearWheelie;
     if (!front && rear) return Trick::FrontWheelie;
-    if (!front && !rear) return Trick::AirTime;
+    // No wheel down is air time only when nothing else holds the truck up: a chassis resting
+    // on a wreck is standing, not flying.
+    if (!front && !rear) return m_controller && m_controller->chassisTouching() ? Trick::None : Trick::AirTime;
     if ((g0 && g2 && !g1 && !g3) || (g1 && g3 && !g0 && !g2)) return Trick::TwoWheels;
     return Trick::None;
 }

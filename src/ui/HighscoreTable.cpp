@@ -9,9 +9,11 @@
 #include "engine/core/Log.h"
 #include "engine/core/Scene.h"
 #include "engine/scene/Engine.h"
+#include "engine/ui/Controls.h"
 #include "engine/ui/Widgets.h"
 #include "ui/EventManager.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 
@@ -79,6 +81,8 @@ void HighscoreTable::configure(const Fields& f) {
     results.scoreType = f.getInt("scoreType", results.scoreType);
     results.orderType = f.getInt("orderType", results.orderType);
     results.bestTime = f.getFloat("bestTime", results.bestTime);
+    playerRowBackground = f.getColor("playerRowBackground", playerRowBackground);
+    rowsAbovePlayer = f.getInt("rowsAbovePlayer", rowsAbovePlayer);
 }
 
 void HighscoreTable::publishOperations(OperationTable& ops) {
@@ -124,6 +128,19 @@ void HighscoreTable::CreateTable() {
     }
     for (const HighscoreEntry& entry : results.highscoreEntryList)
         CreateHighscoreEntryTransform(entry, container->transform(), highscoreEntryTransformList);
+    scrollToPlayer();
+}
+
+void HighscoreTable::scrollToPlayer() {
+    RectLayout* content = contentRect.get();
+    Transform* viewport = content ? content->transform().parent() : nullptr;
+    auto* view = viewport ? viewport->gameObject().getComponent<ScrollContent>() : nullptr;
+    if (!view) return;
+    // The content grows by 132 units a row past the fifth: that is how far it can scroll.
+    const int rows = static_cast<int>(highscoreEntryTransformList.size());
+    const float range = std::max(0.0f, 132.0f * static_cast<float>(rows - 1) - 528.0f);
+    const int above = std::max(0, results.playerPosition - 1 - rowsAbovePlayer);
+    view->scroll = results.playerPosition > 0 ? std::clamp(125.0f * static_cast<float>(above), 0.0f, range) : 0.0f;
 }
 
 std::optional<HighscoreEntry> HighscoreTable::playerEntry() {
@@ -167,6 +184,7 @@ void HighscoreTable::CreateHighscoreEntryTransform(const HighscoreEntry& highsco
     setRowText(row, "scoreText",
                results.scoreType == 1 ? wholeNumberText(highscoreEntry.score) : raceTimeText(highscoreEntry.score), color);
     setRowText(row, "nameText", highscoreEntry.name, color);
+    if (auto* background = row.getComponent<Image>(); background && isPlayer) background->color = playerRowBackground;
     transformList.emplace_back(&row);
 }
 

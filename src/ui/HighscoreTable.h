@@ -35,6 +35,8 @@ public:
     Ref<Text> title;
     float cashReward = 0; // the last reward paid, a whole amount
     Ref<Text> recordText; // hill-climb record
+    vec4 playerRowBackground{0.85f, 0.42f, 0.08f, 0.95f}; // RGBA 0..1 behind the player's row
+    int rowsAbovePlayer = 2; // rows left above the player's when the table scrolls to it
 
     void configure(const Fields& f) override;
     void publishOperations(OperationTable& ops) override;
@@ -58,6 +60,8 @@ private:
     bool isLastEventRun() const;
     void setTitle(const std::string& text) const;
     RunContract* run() const;
+    // Scrolls the table so that the player's row is on screen, `rowsAbovePlayer` below the top.
+    void scrollToPlayer();
 };
 
 // The score texts of a row. Whole numbers round halves away from zero; times read

@@ -61,6 +61,50 @@ TEST_F(Garage, BuyingDebitsBothCopiesAndOpensTheWayBack) {
     EXPECT_EQ(game->object("HUD/Money/Amount")->getComponent<Text>()->text, "100000");
 }
 
+TEST_F(Garage, APurchaseAsksFirstWithThePriceAndTheMoneyLeft) {
+    auto click = [&](const char* path) { game->object(path)->getComponent<Button>()->click(); };
+    auto text = [&](const char* path) { return game->object(path)->getComponent<Text>()->text; };
+    const auto dialogShown = [&] { return game->object("HUD/PurchaseConfirm")->activeSelf(); };
+    gm().garage.truckSelector(+1); // Rattle Can, 75000
+    const float price = truckAt(gm().garage.c).price;
+    click("TruckSelectionCanvas/SelectBtn");
+    ASSERT_TRUE(dialogShown());
+    EXPECT_EQ(text("HUD/PurchaseConfirm/Question"), "BUY Rattle Can FOR $75000?");
+    EXPECT_EQ(text("HUD/PurchaseConfirm/MoneyLeft"), "MONEY LEFT: $75000");
+    EXPECT_EQ(authoritative(), Wallet::startingMoney) << "nothing is paid before the answer";
+
+    click("HUD/PurchaseConfirm/CancelBuyBtn");
+    EXPECT_FALSE(dialogShown());
+    EXPECT_EQ(authoritative(), Wallet::startingMoney);
+    EXPECT_FALSE(gm().wallet().owns(truckAt(gm().garage.c).id));
+
+    click("TruckSelectionCanvas/SelectBtn");
+    click("HUD/PurchaseConfirm/ConfirmBuyBtn");
+    EXPECT_FALSE(dialogShown());
+    EXPECT_EQ(authoritative(), Wallet::startingMoney - price);
+    EXPECT_TRUE(gm().wallet().owns(truckAt(gm().garage.c).id));
+    EXPECT_EQ(caption(), "SELECT");
+}
+
+TEST_F(Garage, ThePriceButtonShowsWhetherTheWalletCoversIt) {
+    const Image& button = *game->object("TruckSelectionCanvas/SelectBtn")->getComponent<Image>();
+    gm().garage.truckSelector(+1); // 75000 of 150000
+    EXPECT_EQ(button.color, gm().refs.affordableColor);
+    gm().garage.truckSelector(-2); // the last and dearest
+    EXPECT_GT(truckAt(gm().garage.c).price, Wallet::startingMoney);
+    EXPECT_EQ(button.color, gm().refs.unaffordableColor);
+    // Asking to buy it shows the shortfall, never the confirmation.
+    gm().garage.askToBuyTruck();
+    EXPECT_FALSE(game->object("HUD/PurchaseConfirm")->activeSelf());
+    EXPECT_TRUE(game->object("HUD/NotEnoughMoney")->activeSelf());
+}
+
+TEST_F(Garage, TheQuitControlEndsTheGame) {
+    EXPECT_FALSE(game->engine->quitRequested());
+    game->object("MainCanvas/MainMenu/QuitBtn")->getComponent<Button>()->click();
+    EXPECT_TRUE(game->engine->quitRequested());
+}
+
 TEST_F(Garage, OnlyTheAuthoritativeCopyDecidesAPurchase) {
     const float price = truckAt(gm().garage.c).price;
     game->engine->saves().save(keys::money, price); // exactly enough

@@ -17,6 +17,7 @@ public:
     std::vector<TruckEvent> events;
     int trickPoints = 0;
     std::string trickLabel;
+    std::optional<PlayArea> area;
 
     const ModeSettings& mode() const override { return settings; }
     bool hasEnded() const override { return false; }
@@ -28,6 +29,7 @@ public:
     std::vector<TruckListing> truckListings() const override { return {}; }
     float playerResult(ResultScore) const override { return 0; }
     int smashBlocksInRun() const override { return 0; }
+    std::optional<PlayArea> playArea() const override { return area; }
     void leaveRun() override {}
     void awardTrickPoints(int points, const std::string& label) override {
         trickPoints += points;

@@ -1,5 +1,6 @@
 #pragma once
-// A headless engine on a flat proving ground with a 20 degree ramp at z = 80, and one truck.
+// A headless engine on a flat proving ground with a 20 degree ramp at z = 80, a beam 5 m high
+// across x = 100, z = 40 to strand a truck on, and one truck.
 #include "common/Selection.h"
 #include "engine/components/Joints.h"
 #include "engine/components/PhysicsScene.h"

@@ -95,5 +95,17 @@ TEST_F(TrickTest, AResetDrainsThePointsThenDetectionResumes) {
     EXPECT_TRUE(tricks.shouldDetect);
 }
 
+// A truck high-centred on a wreck, its wheels hanging: it is standing, not in the air.
+TEST(TrickOnAWreck, AChassisRestingOnSomethingScoresNoAirTime) {
+    TruckTestScene world;
+    MonsterTruckController& truck = world.spawn("templates/trucks/base.json", vec3(100, 3.7f, 40));
+    auto& tricks = *truck.gameObject().getComponent<TrickDetector>();
+    tricks.shouldDetect = true;
+    world.seconds(6);
+    for (const Wheel* w : tricks.wheels) ASSERT_FALSE(w->grounded) << "the tyres must hang free";
+    ASSERT_TRUE(truck.chassisTouching());
+    EXPECT_EQ(tricks.trickPoints, 0);
+}
+
 } // namespace
 } // namespace cf::test

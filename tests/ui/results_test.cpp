@@ -3,6 +3,7 @@
 #include "common/GameMode.h"
 #include "common/Keys.h"
 #include "common/Selection.h"
+#include "engine/ui/Controls.h"
 #include "engine/ui/Widgets.h"
 #include "support/GameHarness.h"
 #include "truck/TrickDetector.h"
@@ -317,6 +318,35 @@ TEST_F(Results, RowsSit125ApartAndTheSixthAndLaterLengthenTheContent) {
     // The earlier rows are gone and the template stays hidden.
     for (const ObjectRef& old : fiveRows) EXPECT_EQ(old.get(), nullptr);
     EXPECT_FALSE(shown("Canvas/Results/Panel/Table/Content/EntryTemplate"));
+}
+
+TEST_F(Results, TheTableScrollsToThePlayersRowAndHighlightsIt) {
+    auto& view = *game->object("Canvas/Results/Panel/Table")->getComponent<ScrollContent>();
+    const struct {
+        int opponentsAhead, opponentsBehind;
+        float scroll; // canvas units: the player's row two below the top, within the content's reach
+    } cases[] = {{0, 12, 0}, {2, 3, 0}, {6, 6, 500}, {12, 0, 132 * 12 - 528}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.opponentsAhead << " ahead");
+        table->results.opponentScores.clear();
+        table->results.opponentNames.clear();
+        table->results.opponentIDs.clear();
+        for (int i = 0; i < c.opponentsAhead + c.opponentsBehind; ++i) addOpponent(i, i < c.opponentsAhead ? 900.0f : 10.0f);
+        setTricks(500);
+        setMode(Freestyle, 1, 1);
+        table->CreateTable();
+        const int rank = c.opponentsAhead + 1;
+        ASSERT_EQ(table->results.playerPosition, rank);
+        EXPECT_FLOAT_EQ(view.scroll, c.scroll);
+        // The player's row lies inside the five rows the view shows.
+        const float top = 125.0f * static_cast<float>(rank - 1);
+        EXPECT_GE(top, view.scroll);
+        EXPECT_LE(top + 125, view.scroll + 5 * 125);
+        for (size_t k = 0; k < table->highscoreEntryTransformList.size(); ++k) {
+            const vec4 background = table->highscoreEntryTransformList[k]->getComponent<Image>()->color;
+            EXPECT_EQ(background == table->playerRowBackground, static_cast<int>(k) + 1 == rank) << "row " << k + 1;
+        }
+    }
 }
 
 } // namespace

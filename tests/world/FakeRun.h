@@ -33,6 +33,7 @@ public:
     std::vector<TruckListing> truckListings() const override { return {}; }
     float playerResult(ResultScore) const override { return static_cast<float>(smashedAt.size()); }
     int smashBlocksInRun() const override { return blocks; }
+    std::optional<PlayArea> playArea() const override { return std::nullopt; }
     void leaveRun() override {}
     void awardTrickPoints(int, const std::string&) override {}
     bool payReward(float, int) override { return true; }

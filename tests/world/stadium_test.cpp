@@ -13,12 +13,14 @@
 #include "engine/components/Rigidbody.h"
 #include "engine/components/VirtualCamera.h"
 #include "truck/MonsterTruckController.h"
+#include "truck/TruckRecovery.h"
 #include "world/RaceTrackGenerator.h"
 #include "world/StadiumGenerator.h"
 
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <optional>
 #include <string>
 
 namespace cf {
@@ -192,6 +194,72 @@ TEST_F(FixedStadium, SetPiecesCarryATruckOverThem) {
         EXPECT_GE(heightThere, d.heightThere) << "never got past the mark, or passed it too low";
         EXPECT_GE(highest, d.highest);
         EXPECT_GT(upThere, 0.6f) << "not on its wheels";
+    }
+}
+
+// Every body of `t`'s tree moving at `velocity` (m/s): the truck already at full speed.
+void launch(Transform& t, const vec3& velocity) {
+    if (auto* rb = t.gameObject().getComponent<Rigidbody>()) rb->setVelocity(velocity);
+    for (Transform* child : t.children()) launch(*child, velocity);
+}
+
+// Full throttle into every side of each stadium, from 30 m out at top speed and off a ramp
+// aimed at the stands: the fence above the walls holds the truck inside, on the floor, with no
+// recovery.
+TEST_F(FixedStadium, WallsAndStandsCannotBeClimbedAtTopSpeed) {
+    constexpr float topSpeed = 20;  // m/s, what the trucks reach on the flat
+    constexpr float runUp = 15;     // m from the wall, clear of the set pieces
+    struct Drive {
+        const char* what;
+        int stadium;
+        float yaw;                // deg; 0 drives along +z, 90 along +x
+        std::optional<vec3> from; // m; none: runUp before the wall ahead, in a lane off the middle
+    };
+    std::vector<Drive> drives;
+    for (int index : fixedStadiums)
+        for (float yaw : {0.0f, 90.0f, 180.0f, 270.0f}) drives.push_back({"into the wall", index, yaw, std::nullopt});
+    drives.push_back({"Ramp Park bridge at the stands", 2, 180, vec3(28, 1.2f, 112)});
+    drives.push_back({"Ramp Park jump line at the stands", 2, 90, vec3(35, 1.2f, 50)});
+    drives.push_back({"Junkyard car row at the stands", 3, 90, vec3(32, 1.2f, 36)});
+    for (const Drive& d : drives) {
+        SCOPED_TRACE(testing::Message() << d.what << ", stadium " << d.stadium << ", yaw " << d.yaw);
+        open(d.stadium);
+        while (!gm().run.started) game->step();
+        const vec2 xb = stadium().stadiumXBounds, zb = stadium().stadiumZBounds;
+        const vec3 ahead(std::sin(glm::radians(d.yaw)), 0, std::cos(glm::radians(d.yaw)));
+        const vec3 middle(0.5f * (xb.x + xb.y), 1.2f, 0.5f * (zb.x + zb.y));
+        // A lane off the middle, where the stadiums keep their set pieces.
+        const vec3 lane = vec3(ahead.z, 0, -ahead.x) * (ahead.x != 0 ? 0.3f * (zb.y - zb.x) : 0.3f * (xb.y - xb.x));
+        const vec3 wall = middle + lane + ahead * (ahead.x != 0 ? 0.5f * (xb.y - xb.x) : 0.5f * (zb.y - zb.x));
+        truck().transform().setPosition(d.from.value_or(wall - ahead * runUp));
+        truck().transform().setEulerAngles(vec3(0, d.yaw, 0));
+        game->step();
+        launch(truck().transform(), ahead * topSpeed);
+        driverOf(*truck().getComponent<MonsterTruckController>()).onGas(true);
+        float highest = 0, nearestWall = 1e9f;
+        vec3 lowest(1e9f), furthest(-1e9f);
+        for (int step = 0; step < 8 * 60; ++step) {
+            game->step();
+            const vec3 p = truck().transform().position();
+            highest = std::max(highest, p.y);
+            lowest = glm::min(lowest, p);
+            furthest = glm::max(furthest, p);
+            const float toWall = std::min(std::min(p.x - xb.x, xb.y - p.x), std::min(p.z - zb.x, zb.y - p.z));
+            nearestWall = std::min(nearestWall, toWall);
+        }
+        std::printf("[ measure  ] %s, stadium %d, yaw %.0f: x %.1f..%.1f of %.0f..%.0f, z %.1f..%.1f of %.0f..%.0f, "
+                    "y %.1f..%.1f\n",
+                    d.what, d.stadium, d.yaw, lowest.x, furthest.x, xb.x, xb.y, lowest.z, furthest.z, zb.x, zb.y,
+                    lowest.y, highest);
+        // Its nose at the wall: half a truck and the walls' own set-back inside the bounds.
+        EXPECT_LT(nearestWall, 6) << "never reached a wall";
+        EXPECT_GT(lowest.x, xb.x);
+        EXPECT_LT(furthest.x, xb.y);
+        EXPECT_GT(lowest.z, zb.x);
+        EXPECT_LT(furthest.z, zb.y);
+        EXPECT_GT(lowest.y, 0);
+        EXPECT_LT(truck().transform().position().y, 4.5f) << "left up on a wall or the stands";
+        EXPECT_EQ(truck().getComponent<TruckRecovery>()->recoveries(), 0) << "the fence, not the guard, must hold it";
     }
 }
 

@@ -3,8 +3,10 @@
 #include "engine/components/Colliders.h"
 #include "engine/components/Rigidbody.h"
 #include "engine/core/GameObject.h"
+#include "engine/core/Log.h"
 
 #include <algorithm>
+#include <cmath>
 
 namespace cf {
 namespace {
@@ -20,6 +22,19 @@ bool samePose(const vec3& p, const quat& r, const vec3& p2, const quat& r2) {
     // q and -q are the same rotation.
     const float rotationGap = std::min(largest(glm::abs(a - b)), largest(glm::abs(a + b)));
     return largest(glm::vec4(glm::abs(p - p2), 0)) < samePositionM && rotationGap < sameRotation;
+}
+
+bool finite(const vec3& v) { return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z); }
+
+bool finite(const quat& q) { return std::isfinite(q.x) && std::isfinite(q.y) && std::isfinite(q.z) && std::isfinite(q.w); }
+
+// What is wrong with a body after a step, or null when nothing is.
+const char* blowUp(const RigidBody& body, float blowUpSpeed) {
+    const vec3 v = body.velocity();
+    if (!finite(body.position()) || !finite(body.rotation()) || !finite(v) || !finite(body.angularVelocity()))
+        return "a pose or velocity that is not finite";
+    if (glm::dot(v, v) > blowUpSpeed * blowUpSpeed) return "a speed beyond any it can reach";
+    return nullptr;
 }
 
 bool simulated(const Component& c) { return !c.gameObject().destroyed() && c.isActiveAndEnabled(); }
@@ -97,6 +112,11 @@ void PhysicsScene::takeMovesFromTransforms() {
         const vec3 p = rb->transform().position();
         const quat r = rb->transform().rotation();
         if (samePose(p, r, rb->writtenPosition_, rb->writtenRotation_)) continue;
+        if (!finite(p) || !finite(r)) {
+            Log::warning("physics: " + rb->gameObject().name + " was moved to a pose that is not finite; left where it was");
+            moveTransform(*rb, rb->toPosition_, rb->toRotation_);
+            continue;
+        }
         RigidBody& body = *rb->body_;
         if (body.isKinematic()) {
             body.moveTo(p, r);
@@ -125,6 +145,7 @@ void PhysicsScene::writePosesToTransforms() {
             rb->fromRotation_ = rb->toRotation_ = body.rotation();
             continue;
         }
+        if (const char* fault = blowUp(body, world_.settings().blowUpSpeed)) recover(*rb, fault);
         rb->fromPosition_ = rb->toPosition_;
         rb->fromRotation_ = rb->toRotation_;
         rb->toPosition_ = body.position();
@@ -132,6 +153,16 @@ void PhysicsScene::writePosesToTransforms() {
         if (body.isSleeping() && rb->fromPosition_ == rb->toPosition_) continue;
         moveTransform(*rb, rb->toPosition_, rb->toRotation_);
     }
+}
+
+// A blown-up body goes back to the pose it had after the last sound step, at rest, so that
+// nothing reads a NaN from it and its contacts do not pass one on.
+void PhysicsScene::recover(Rigidbody& rb, const char* fault) {
+    RigidBody& body = *rb.body_;
+    body.setVelocity(vec3(0));
+    body.setAngularVelocity(vec3(0));
+    body.setPose(rb.toPosition_, rb.toRotation_);
+    Log::warning("physics: " + rb.gameObject().name + " had " + fault + "; put back at its last sound pose");
 }
 
 void PhysicsScene::interpolate(float fraction) {

@@ -42,6 +42,7 @@ public:
 private:
     void takeMovesFromTransforms();
     void writePosesToTransforms();
+    void recover(Rigidbody& rb, const char* fault);
     // Puts a body's object where the physics has it and remembers that as no move by code.
     static void moveTransform(Rigidbody& rb, const vec3& position, const quat& rotation);
     void dispatchContacts() const;

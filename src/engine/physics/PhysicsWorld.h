@@ -22,6 +22,9 @@ struct PhysicsSettings {
     // Bodies slower than both for 2 s fall asleep.
     float sleepLinearSpeed = 0.08f;  // m/s
     float sleepAngularSpeed = 0.1f;  // rad/s
+    // A body faster than this, or with a pose or velocity that is not finite, has blown up:
+    // the scene puts it back where it last stood (see PhysicsScene).
+    float blowUpSpeed = 300; // m/s
 };
 
 // One simulated world. Bodies, colliders and joints are created against a world and

@@ -75,6 +75,9 @@ public:
     // Frames per second a windowed game aims at, as the settings choose it; 0: no cap.
     int targetFrameRate() const { return targetFrameRate_; }
     void setTargetFrameRate(int fps) { targetFrameRate_ = std::max(fps, 0); }
+    // The player asked to leave the game; the program's loop ends after this frame.
+    void requestQuit() { quitRequested_ = true; }
+    bool quitRequested() const { return quitRequested_; }
 
     void addSystem(std::unique_ptr<EngineSystem> system);
     template <class T> T* system() const {
@@ -123,6 +126,7 @@ private:
     SceneLoadProgress progress_;
     double fixedAccumulator_ = 0;
     int targetFrameRate_ = 60;
+    bool quitRequested_ = false;
 };
 
 } // namespace cf
