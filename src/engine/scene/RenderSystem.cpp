@@ -16,8 +16,9 @@ namespace cf {
 namespace {
 
 std::string shapeKey(const MeshShape& s) {
-    char key[128];
-    std::snprintf(key, sizeof key, "%s:%.3f:%.3f:%.3f:%d", s.primitive.c_str(), s.size.x, s.size.y, s.size.z, s.segments);
+    char key[192];
+    std::snprintf(key, sizeof key, "%s:%.3f:%.3f:%.3f:%d:%c:%.3f:%.3f:%.3f", s.primitive.c_str(), s.size.x, s.size.y, s.size.z,
+                  s.segments, s.axis, s.topScale.x, s.topScale.y, s.topShift);
     return key;
 }
 
