@@ -121,7 +121,8 @@ void RenderSystem::render(Scene& scene, int widthPx, int heightPx, float dt) {
         }
     });
     scene.forEach<PointLightComponent>([&](PointLightComponent& l) {
-        frame_.pointLights.push_back({l.transform().position(), l.color, l.range, l.intensity});
+        const vec3 source = vec3(l.transform().localToWorld() * vec4(l.throwOffset, 1));
+        frame_.pointLights.push_back({source, l.color, l.range, l.intensity});
     });
     // Every lamp costs every pixel: keep those whose reach comes nearest the camera.
     auto& lights = frame_.pointLights;
