@@ -160,15 +160,17 @@ EmitterSettings dustPreset() {
     s.lifetimeS = 1.4f;
     s.lifetimeJitter = 0.4f;
     s.shapeHalfExtentsM = {0.35f, 0.05f, 0.15f};
-    s.direction = {0.0f, 0.5f, -1.0f};
-    s.coneAngleDegrees = 35.0f;
+    // Puffs climb off the ground as they grow: a quad that sinks into the floor shows a
+    // straight cut where the depth test clips it.
+    s.direction = {0.0f, 0.9f, -1.0f};
+    s.coneAngleDegrees = 30.0f;
     s.startSpeedMinMps = 1.0f;
     s.startSpeedMaxMps = 3.0f;
-    s.gravityMps2 = {0.0f, 0.3f, 0.0f}; // fine dust hangs and drifts up a little
+    s.gravityMps2 = {0.0f, 0.8f, 0.0f};
     s.dragPerS = 1.5f;
-    s.startSizeM = 0.4f;
-    s.endSizeM = 1.8f;
-    s.startColour = {0.55f, 0.44f, 0.32f, 0.5f};
+    s.startSizeM = 0.3f;
+    s.endSizeM = 1.4f;
+    s.startColour = {0.55f, 0.44f, 0.32f, 0.45f};
     s.endColour = {0.6f, 0.5f, 0.4f, 0.0f};
     s.maxParticles = 80;
     return s;
