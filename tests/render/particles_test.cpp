@@ -94,9 +94,24 @@ TEST(ParticlePresets, RainFallsAsStreaksAndSparksGlow) {
     EXPECT_GT(rain.shapeHalfExtentsM.x, 5.0f) << "rain fills the space around the camera";
     EXPECT_TRUE(sparksPreset().additive);
     EXPECT_GT(smokePreset().endSizeM, smokePreset().startSizeM);
-    for (const EmitterSettings& s : {rain, smokePreset(), sparksPreset(), gravelPreset(), debrisPreset()}) {
+    for (const EmitterSettings& s : {rain, smokePreset(), sparksPreset(), gravelPreset(), dustPreset(), glowPreset(),
+                                     debrisPreset()}) {
         EXPECT_GT(s.lifetimeS, 0.0f);
         EXPECT_GT(s.maxParticles, 0u);
+    }
+}
+
+TEST(ParticlePresets, AGlowHaloHoldsStillWithAFixedNumberOfQuads) {
+    ParticleSystem glow(glowPreset());
+    glow.positionM = glm::vec3(3, 20, -4);
+    glow.play();
+    for (int frame = 0; frame < 120; ++frame) glow.update(1.0f / 60.0f);
+    const std::size_t settled = glow.particles().size();
+    EXPECT_GT(settled, 0u);
+    for (int frame = 0; frame < 120; ++frame) {
+        glow.update(1.0f / 60.0f);
+        EXPECT_NEAR(static_cast<float>(glow.particles().size()), static_cast<float>(settled), 1.0f) << "a flickering halo";
+        for (const Particle& p : glow.particles()) EXPECT_EQ(p.positionM, glow.positionM);
     }
 }
 

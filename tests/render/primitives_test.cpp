@@ -57,6 +57,9 @@ INSTANTIATE_TEST_SUITE_P(
                       Shape{"cylinderZ", [] { return makeCylinder(0.5f, 2, 16, Axis::Z); }, true},
                       Shape{"sphere", [] { return makeSphere(1.5f); }, true},
                       Shape{"wedge", [] { return makeWedge({2, 1, 4}); }, true},
+                      Shape{"hullCab", [] { return makeHull({2, 1, 2}, {0.8f, 0.5f}, -0.3f); }, true},
+                      Shape{"hullRidge", [] { return makeHull({2, 1, 3}, {1, 0}, 0.5f); }, true},
+                      Shape{"hullSpire", [] { return makeHull({1, 2, 1}, {0, 0}, 0); }, true},
                       Shape{"plane", [] { return makePlane({10, 10}, 4); }, false},
                       Shape{"tyre", [] { return makeTyre({}); }, false}),
     [](const auto& info) { return info.param.name; });
@@ -64,6 +67,15 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(Primitives, SizesAndAxesMatchTheRequest) {
     const Bounds box = computeBounds(makeBox({2, 3, 4}));
     EXPECT_EQ(box.max - box.min, glm::vec3(2, 3, 4));
+    // A hull keeps its bottom footprint; its top sits narrower and slid forwards.
+    const MeshData hull = makeHull({2, 1, 4}, {0.5f, 0.25f}, 1.0f);
+    const Bounds hb = computeBounds(hull);
+    EXPECT_EQ(hb.max - hb.min, glm::vec3(2, 1, 4));
+    for (const glm::vec3& p : hull.positions)
+        if (p.y > 0.4f) {
+            EXPECT_NEAR(std::abs(p.x), 0.5f, 1e-5f);
+            EXPECT_NEAR(std::abs(p.z - 1.0f), 0.5f, 1e-5f);
+        }
     const struct {
         Axis axis;
         int along;

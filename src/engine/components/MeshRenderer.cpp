@@ -17,7 +17,9 @@ void Material::setColor(const std::string& property, const vec4& value) {
 namespace {
 
 MeshData buildPrimitive(const MeshShape& s) {
-    if (s.primitive == "cylinder") return makeCylinder(s.size.x * 0.5f, s.size.y, s.segments);
+    if (s.primitive == "cylinder")
+        return makeCylinder(s.size.x * 0.5f, s.size.y, s.segments, s.axis == 'x' ? Axis::X : s.axis == 'z' ? Axis::Z : Axis::Y);
+    if (s.primitive == "hull") return makeHull(s.size, s.topScale, s.topShift);
     if (s.primitive == "rimX") return makeCylinder(s.size.x * 0.5f, s.size.y, s.segments, Axis::X);
     if (s.primitive == "sphere") return makeSphere(s.size.x * 0.5f, s.segments / 2 + 2, s.segments);
     if (s.primitive == "wedge") return makeWedge(s.size);
@@ -58,6 +60,9 @@ void MeshRenderer::configure(const Fields& f) {
     shape.size = mesh.getVec3("size", shape.size);
     shape.segments = mesh.getInt("segments", shape.segments);
     shape.uvSets = mesh.getInt("uvSets", shape.uvSets);
+    shape.axis = mesh.getChoice<char>("axis", {{"x", 'x'}, {"y", 'y'}, {"z", 'z'}}, shape.axis);
+    shape.topScale = mesh.getVec2("topScale", shape.topScale);
+    shape.topShift = mesh.getFloat("topShift", shape.topShift);
     if (shape.uvSets < 1 || shape.uvSets > static_cast<int>(kMaxUvSets)) f.fail("mesh", "'uvSets' must be 1 to 4");
     castShadows = f.getBool("castShadows", castShadows);
     for (const Fields& m : f.subs("materials")) {

@@ -25,9 +25,12 @@ struct Material {
 
 // What a mesh is made from: a generated primitive with its dimensions.
 struct MeshShape {
-    std::string primitive = "box"; // box, panelbox (faces of segments x segments), cylinder, sphere, wedge, tyre, plane
+    std::string primitive = "box"; // box, panelbox (faces of segments x segments), cylinder, sphere, wedge, hull, tyre, plane
     vec3 size{1};                   // metres: box extents; cylinder/tyre diameter, width, diameter
     int segments = 24;
+    char axis = 'y';                // a cylinder's length runs along this axis: 'x', 'y' or 'z'
+    vec2 topScale{1};               // hull: the top face as fractions of the bottom (x, z)
+    float topShift = 0;             // hull: metres the top face slides along +z
     // Texture-coordinate sets beyond the first (1..3) that alternate looks can switch to.
     int uvSets = 1;
 };

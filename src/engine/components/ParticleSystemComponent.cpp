@@ -22,7 +22,7 @@ std::uint32_t seedFor(const vec3& p) {
 void ParticleSystemComponent::configure(const Fields& f) {
     const PresetFn make = f.getChoice<PresetFn>(
         "preset",
-        {{"rain", rainPreset}, {"smoke", smokePreset}, {"sparks", sparksPreset}, {"gravel", gravelPreset},
+        {{"rain", rainPreset}, {"smoke", smokePreset}, {"sparks", sparksPreset}, {"gravel", gravelPreset}, {"dust", dustPreset}, {"glow", glowPreset},
          {"debris", debrisPreset}},
         smokePreset);
     preset = f.getString("preset", preset);

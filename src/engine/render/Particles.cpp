@@ -154,6 +154,47 @@ EmitterSettings gravelPreset() {
     return s;
 }
 
+EmitterSettings dustPreset() {
+    EmitterSettings s;
+    s.emissionRatePerS = 30.0f;
+    s.lifetimeS = 1.4f;
+    s.lifetimeJitter = 0.4f;
+    s.shapeHalfExtentsM = {0.35f, 0.05f, 0.15f};
+    // Puffs climb off the ground as they grow: a quad that sinks into the floor shows a
+    // straight cut where the depth test clips it.
+    s.direction = {0.0f, 0.9f, -1.0f};
+    s.coneAngleDegrees = 30.0f;
+    s.startSpeedMinMps = 1.0f;
+    s.startSpeedMaxMps = 3.0f;
+    s.gravityMps2 = {0.0f, 0.8f, 0.0f};
+    s.dragPerS = 1.5f;
+    s.startSizeM = 0.3f;
+    s.endSizeM = 1.4f;
+    s.startColour = {0.55f, 0.44f, 0.32f, 0.45f};
+    s.endColour = {0.6f, 0.5f, 0.4f, 0.0f};
+    s.maxParticles = 80;
+    return s;
+}
+
+EmitterSettings glowPreset() {
+    EmitterSettings s;
+    // A fixed number of still, overlapping quads (rate x lifetime, no jitter) so the halo
+    // neither flickers nor drifts.
+    s.emissionRatePerS = 4.0f;
+    s.lifetimeS = 1.0f;
+    s.lifetimeJitter = 0.0f;
+    s.startSpeedMinMps = 0.0f;
+    s.startSpeedMaxMps = 0.0f;
+    s.gravityMps2 = glm::vec3(0.0f);
+    s.startSizeM = 7.0f;
+    s.endSizeM = 7.0f;
+    s.startColour = {1.0f, 0.85f, 0.6f, 0.12f};
+    s.endColour = {1.0f, 0.85f, 0.6f, 0.12f};
+    s.additive = true;
+    s.maxParticles = 8;
+    return s;
+}
+
 EmitterSettings debrisPreset() {
     EmitterSettings s;
     s.emissionRatePerS = 0.0f;

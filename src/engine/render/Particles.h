@@ -71,6 +71,8 @@ EmitterSettings rainPreset();    // position it above the camera each frame
 EmitterSettings smokePreset();   // at an exhaust or a burning wreck
 EmitterSettings sparksPreset();  // at a scrape contact, pointing along the normal
 EmitterSettings gravelPreset();  // behind a spinning tyre
+EmitterSettings dustPreset();    // behind a tyre on dirt: soft puffs that grow and fade
+EmitterSettings glowPreset();    // at a lamp head: a steady halo
 EmitterSettings debrisPreset();  // at a crash point; use burst()
 
 } // namespace cf

@@ -127,6 +127,31 @@ MeshData makeBox(const glm::vec3& sizeM, int cells) {
     return finish(std::move(mesh));
 }
 
+MeshData makeHull(const glm::vec3& sizeM, const glm::vec2& topScale, float topShiftM) {
+    const glm::vec3 h = sizeM * 0.5f;
+    const glm::vec2 top = glm::clamp(topScale, glm::vec2(0.0f), glm::vec2(4.0f)) * glm::vec2(h.x, h.z);
+    // Corners: bottom then top, each going -x-z, +x-z, +x+z, -x+z.
+    const glm::vec3 c[8] = {{-h.x, -h.y, -h.z}, {h.x, -h.y, -h.z}, {h.x, -h.y, h.z}, {-h.x, -h.y, h.z},
+                            {-top.x, h.y, topShiftM - top.y}, {top.x, h.y, topShiftM - top.y},
+                            {top.x, h.y, topShiftM + top.y}, {-top.x, h.y, topShiftM + top.y}};
+    const int faces[6][4] = {{0, 1, 2, 3}, {4, 5, 6, 7}, {0, 1, 5, 4}, {1, 2, 6, 5}, {2, 3, 7, 6}, {3, 0, 4, 7}};
+    MeshData mesh;
+    for (const auto& f : faces) {
+        const glm::vec3 a = c[f[0]], b = c[f[1]], cc = c[f[2]], d = c[f[3]];
+        glm::vec3 n = glm::cross(cc - a, d - b);
+        if (glm::length(n) < 1e-9f) continue; // a face squeezed to a line
+        n = glm::normalize(n);
+        if (glm::dot(n, (a + b + cc + d) * 0.25f) < 0.0f) n = -n;
+        // Uvs in metres on the face's own plane, so textures keep their density.
+        const glm::vec3 u = glm::length(b - a) > 1e-6f ? glm::normalize(b - a) : glm::normalize(cc - d);
+        const glm::vec3 v = glm::cross(n, u);
+        const auto base = static_cast<std::uint32_t>(mesh.positions.size());
+        for (const glm::vec3& p : {a, b, cc, d}) addVertex(mesh, p, n, {glm::dot(p, u), glm::dot(p, v)});
+        mesh.indices.insert(mesh.indices.end(), {base, base + 1, base + 2, base, base + 2, base + 3});
+    }
+    return finish(std::move(mesh));
+}
+
 MeshData makeRollBar(const glm::vec3& sizeM) {
     const float t = sizeM.z, halfW = sizeM.x * 0.5f, halfH = sizeM.y * 0.5f;
     const MeshData cross = makeBox({sizeM.x, t, t});

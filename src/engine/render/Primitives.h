@@ -19,6 +19,10 @@ MeshData makeSphere(float radiusM, int rings = 16, int segments = 24);
 // A ramp in the box of `sizeM`: flat bottom, vertical back face at +z, the slope climbing from
 // the bottom front edge (-z) to the top back edge (+z).
 MeshData makeWedge(const glm::vec3& sizeM);
+// A box whose top face is `topScale` (x, z fractions) of its bottom and slid by `topShiftM`
+// along z: cabs with raked glass, tapered hoods, noses and armour plates from one shape. Six
+// flat faces, each with its own normal; a top scale of 0 along z gives a ridge.
+MeshData makeHull(const glm::vec3& sizeM, const glm::vec2& topScale, float topShiftM);
 // A roll bar: a crossbar on two uprights, as wide and tall as `sizeM`, its tubes `sizeM.z`
 // thick; one mesh, so one material paints it.
 MeshData makeRollBar(const glm::vec3& sizeM);

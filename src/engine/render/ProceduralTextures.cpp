@@ -127,6 +127,24 @@ TextureImage normalMapFromHeight(const TextureImage& height, float strength) {
     return out;
 }
 
+// 0 outside a tyre rut, 1 in its packed middle: two ruts a track-width apart that wander
+// across the tile in a whole number of waves, so they meet themselves at the seam.
+float rutAt(float u, float v, std::uint32_t seed) {
+    float worn = 0.0f;
+    for (std::uint32_t k = 0; k < 2; ++k) {
+        const float phase = hash01(static_cast<std::int32_t>(k), 11, seed);
+        const float waves = static_cast<float>(1 + k);
+        const float centre = 0.25f + 0.5f * static_cast<float>(k) +
+                             0.08f * std::sin((u * waves + phase) * 6.2831853f);
+        for (const float side : {-0.07f, 0.07f}) {
+            float d = std::abs(v - centre - side);
+            d = std::min(d, 1.0f - d);
+            worn = std::max(worn, 1.0f - glm::smoothstep(0.015f, 0.04f, d));
+        }
+    }
+    return worn;
+}
+
 TextureImage makeDirtTexture(int sizePx, std::uint32_t seed) {
     return generate(sizePx, sizePx, [seed](float u, float v, int, int) {
         const float h = dirtHeight(u, v, seed);
@@ -134,6 +152,13 @@ TextureImage makeDirtTexture(int sizePx, std::uint32_t seed) {
         const glm::vec3 dark(0.28f, 0.19f, 0.12f), light(0.55f, 0.42f, 0.29f);
         glm::vec3 c = glm::mix(dark, light, h);
         c *= 0.85f + 0.3f * tint;
+        // Packed ruts are smoother and paler, with the tread printed across them.
+        const float rut = rutAt(u, v, seed);
+        const float tread = 0.5f + 0.5f * std::sin(u * 6.2831853f * 96.0f);
+        c = glm::mix(c, glm::vec3(0.5f, 0.39f, 0.28f) * (0.9f + 0.15f * tread), rut * 0.6f);
+        // Damp patches: darker and a little richer where low-frequency noise runs high.
+        const float damp = glm::smoothstep(0.55f, 0.7f, fbm(u, v, 2, 3, seed + 90u));
+        c = glm::mix(c, c * glm::vec3(0.55f, 0.52f, 0.5f), damp);
         return glm::vec4(c, 1.0f);
     });
 }
@@ -200,40 +225,48 @@ TextureImage makePlanksTexture(int sizePx, std::uint32_t seed) {
 TextureImage makeCrowdTexture(int sizePx, std::uint32_t seed) {
     constexpr int kRows = 16;
     constexpr int kPerRow = 32;
-    static constexpr glm::vec3 kShirts[] = {{0.85f, 0.15f, 0.12f}, {0.12f, 0.3f, 0.8f},
-                                            {0.95f, 0.8f, 0.15f},  {0.15f, 0.6f, 0.25f},
-                                            {0.9f, 0.9f, 0.9f},    {0.1f, 0.1f, 0.12f},
-                                            {0.95f, 0.45f, 0.1f},  {0.55f, 0.2f, 0.6f}};
-    static constexpr glm::vec3 kSkins[] = {{0.95f, 0.78f, 0.65f}, {0.78f, 0.57f, 0.42f},
-                                           {0.5f, 0.34f, 0.24f},  {0.32f, 0.22f, 0.16f}};
+    constexpr int kBlockSeats = 8; // a section of one colour between aisles
+    constexpr int kBlockRows = 4;
+    // Fans sit together in their colours; a few wear anything. Muted, so that a far stand
+    // averages to its sections' colours rather than a bright blend of everything.
+    static constexpr glm::vec3 kTeams[] = {{0.72f, 0.16f, 0.13f}, {0.14f, 0.27f, 0.62f}, {0.85f, 0.68f, 0.18f},
+                                           {0.16f, 0.46f, 0.24f}, {0.8f, 0.8f, 0.78f},   {0.2f, 0.2f, 0.22f}};
+    static constexpr glm::vec3 kAnything[] = {{0.4f, 0.35f, 0.3f}, {0.25f, 0.3f, 0.4f}, {0.55f, 0.5f, 0.45f},
+                                              {0.7f, 0.4f, 0.15f}, {0.3f, 0.25f, 0.35f}};
+    static constexpr glm::vec3 kSkins[] = {{0.9f, 0.74f, 0.62f}, {0.74f, 0.54f, 0.4f},
+                                           {0.48f, 0.33f, 0.23f}, {0.3f, 0.21f, 0.15f}};
     return generate(sizePx, sizePx, [seed](float u, float v, int, int) {
         const float rowF = v * kRows;
         const auto row = static_cast<std::int32_t>(rowF);
-        // Odd rows sit half a seat over so the crowd does not line up in columns.
-        const float colF = u * kPerRow + (row % 2 ? 0.5f : 0.0f);
-        const auto col = static_cast<std::int32_t>(std::floor(colF));
-        const float lx = colF - std::floor(colF) - 0.5f;  // -0.5..0.5 across the seat
-        const float ly = rowF - std::floor(rowF);         // 0 bottom .. 1 top of the row
-        const std::uint32_t h = hash(((col % kPerRow) + kPerRow) % kPerRow, row, seed);
-        const glm::vec3 seat(0.22f, 0.22f, 0.24f);
-        if ((h & 15u) == 0u)
-            return glm::vec4(seat, 1.0f);  // an empty seat
-        const glm::vec3 shirt = kShirts[(h >> 4) % 8];
-        const glm::vec3 skin = kSkins[(h >> 8) % 4];
-        const float bob = static_cast<float>((h >> 12) % 5) * 0.02f;
-        // v grows upwards on our meshes, so the figure stands up from ly = 0.
-        const float body = ly;
-        const bool torso = std::abs(lx) < 0.3f - 0.1f * body && body > 0.05f && body < 0.55f + bob;
-        const float headDx = lx, headDy = body - (0.7f + bob);
-        const bool head = headDx * headDx + headDy * headDy < 0.026f;
-        const bool armUp = ((h >> 16) & 3u) == 0u && std::abs(std::abs(lx) - 0.32f) < 0.06f &&
-                           body > 0.4f && body < 0.95f;
+        const float ly = rowF - std::floor(rowF); // 0 bottom .. 1 top of the row
+        const float seatF = u * kPerRow;
+        const auto seatCol = static_cast<std::int32_t>(std::floor(seatF)) % kPerRow;
+        // Aisles of stairs between sections, and a step riser under every row.
+        const float aisle = std::abs(seatF / kBlockSeats - std::round(seatF / kBlockSeats)) * kBlockSeats;
+        const float shade = 0.78f + 0.22f * static_cast<float>(row % kBlockRows) / static_cast<float>(kBlockRows - 1);
+        const glm::vec3 concrete(0.42f, 0.41f, 0.4f);
+        if (aisle < 0.35f) return glm::vec4(concrete * (ly < 0.15f ? 0.6f : 0.9f), 1.0f);
+        if (ly < 0.16f) return glm::vec4(concrete * 0.55f, 1.0f);
+        const std::uint32_t block = hash(seatCol / kBlockSeats, row / kBlockRows, seed);
+        const std::uint32_t h = hash(seatCol, row, seed + 17u);
+        const glm::vec3 seat = glm::vec3(0.2f, 0.21f, 0.24f) * shade;
+        if ((h & 15u) == 0u) return glm::vec4(seat, 1.0f); // an empty seat
+        const glm::vec3 team = kTeams[block % 6];
+        glm::vec3 shirt = (h >> 4) % 10 < 7 ? team : kAnything[(h >> 8) % 5];
+        shirt *= 0.85f + 0.3f * static_cast<float>((h >> 12) % 8) / 7.0f;
+        const glm::vec3 skin = kSkins[(h >> 16) % 4];
+        // A figure fills most of its seat, so a distant row blurs to its shirts, not to gaps.
+        const float lx = seatF - std::floor(seatF) - 0.5f;
+        const float bob = static_cast<float>((h >> 20) % 4) * 0.03f;
+        const float body = (ly - 0.16f) / 0.84f;
+        const bool torso = std::abs(lx) < 0.42f - 0.12f * body && body < 0.6f + bob;
+        const float headDy = body - (0.74f + bob);
+        const bool head = lx * lx + headDy * headDy < 0.028f;
+        const bool armUp = ((h >> 24) & 7u) == 0u && std::abs(std::abs(lx) - 0.36f) < 0.07f && body > 0.45f;
         glm::vec3 c = seat;
-        if (torso || armUp)
-            c = shirt;
-        if (head)
-            c = skin;
-        return glm::vec4(c, 1.0f);
+        if (torso || armUp) c = shirt;
+        if (head) c = skin;
+        return glm::vec4(c * shade, 1.0f);
     });
 }
 

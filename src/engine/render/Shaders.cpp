@@ -114,6 +114,14 @@ float sunShadow() {
 #endif
 }
 
+// Tone mapping as cheap as a clamp: unchanged up to the knee, then rolled off towards white,
+// so a floodlit patch keeps its colour instead of burning flat.
+vec3 shoulder(vec3 c) {
+    const float knee = 0.75;
+    vec3 over = max(c - knee, 0.0);
+    return min(c, knee) + (1.0 - knee) * (over / (over + (1.0 - knee)));
+}
+
 float fogKeep(float dist) {
     if (uFogParams.x < 0.5) return 1.0;
     if (uFogParams.x < 1.5) {
@@ -163,7 +171,7 @@ void main() {
 #endif
     vec3 colour = (base.rgb * diffuse + uSpecular * specular) * uExposure.x + uEmission;
     colour = mix(uFogColour.rgb, colour, 1.0 - uFogColour.a * (1.0 - fogKeep(dist)));
-    fragColour = vec4(pow(clamp(colour, 0.0, 1.0), vec3(1.0 / 2.2)), base.a);
+    fragColour = vec4(pow(shoulder(colour), vec3(1.0 / 2.2)), base.a);
 }
 )";
 

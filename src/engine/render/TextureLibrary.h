@@ -20,7 +20,7 @@ using TextureSet = std::map<std::string, NamedTexture, std::less<>>;
 
 // Bump when a texture generator changes what it makes, so that no cached image of the old
 // recipe is read.
-inline constexpr int kTextureRecipeRevision = 1;
+inline constexpr int kTextureRecipeRevision = 2;
 
 // Every procedural texture, side by side on worker threads; with a cache, those kept there
 // are read instead of made, and made ones are kept.

@@ -16,8 +16,9 @@ namespace cf {
 namespace {
 
 std::string shapeKey(const MeshShape& s) {
-    char key[128];
-    std::snprintf(key, sizeof key, "%s:%.3f:%.3f:%.3f:%d", s.primitive.c_str(), s.size.x, s.size.y, s.size.z, s.segments);
+    char key[192];
+    std::snprintf(key, sizeof key, "%s:%.3f:%.3f:%.3f:%d:%c:%.3f:%.3f:%.3f", s.primitive.c_str(), s.size.x, s.size.y, s.size.z,
+                  s.segments, s.axis, s.topScale.x, s.topScale.y, s.topShift);
     return key;
 }
 
@@ -120,7 +121,8 @@ void RenderSystem::render(Scene& scene, int widthPx, int heightPx, float dt) {
         }
     });
     scene.forEach<PointLightComponent>([&](PointLightComponent& l) {
-        frame_.pointLights.push_back({l.transform().position(), l.color, l.range, l.intensity});
+        const vec3 source = vec3(l.transform().localToWorld() * vec4(l.throwOffset, 1));
+        frame_.pointLights.push_back({source, l.color, l.range, l.intensity});
     });
     // Every lamp costs every pixel: keep those whose reach comes nearest the camera.
     auto& lights = frame_.pointLights;
