@@ -18,10 +18,12 @@
 #include "ui/InputManager.h"
 #include "ui/Options.h"
 #include "ui/UGUIButton.h"
+#include "world/CitySample.h"
 #include "world/Deform.h"
 #include "world/HillclimbProp.h"
 #include "world/RaceTrackGenerator.h"
 #include "world/SimpleCityGenerator.h"
+#include "world/SimpleDestroy.h"
 #include "world/StadiumComponents.h"
 #include "world/StadiumGenerator.h"
 #include "world/WeatherManager.h"
@@ -50,6 +52,8 @@ void registerGameComponents(ComponentRegistry& r) {
     r.add<TrickDetector>("TrickDetector");
     r.add<Wheel>("Wheel");
     r.add<SimpleCityGenerator>("SimpleCityGenerator");
+    r.add<CitySample>("CitySample");
+    r.add<SimpleDestroy>("SimpleDestroy");
     r.add<StadiumGenerator>("StadiumGenerator");
     r.add<RaceTrackGenerator>("RaceTrackGenerator");
     registerStadiumComponents(r);
