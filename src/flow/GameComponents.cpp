@@ -18,9 +18,12 @@
 #include "ui/InputManager.h"
 #include "ui/Options.h"
 #include "ui/UGUIButton.h"
+#include "world/CityBuilding.h"
 #include "world/CitySample.h"
+#include "world/CrushableCar.h"
 #include "world/Deform.h"
 #include "world/HillclimbProp.h"
+#include "world/NightLights.h"
 #include "world/RaceTrackGenerator.h"
 #include "world/SimpleCityGenerator.h"
 #include "world/SimpleDestroy.h"
@@ -54,6 +57,9 @@ void registerGameComponents(ComponentRegistry& r) {
     r.add<SimpleCityGenerator>("SimpleCityGenerator");
     r.add<CitySample>("CitySample");
     r.add<SimpleDestroy>("SimpleDestroy");
+    r.add<CityBuilding>("CityBuilding");
+    r.add<NightLights>("NightLights");
+    r.add<CrushableCar>("CrushableCar");
     r.add<StadiumGenerator>("StadiumGenerator");
     r.add<RaceTrackGenerator>("RaceTrackGenerator");
     registerStadiumComponents(r);

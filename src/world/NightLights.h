@@ -1,0 +1,33 @@
+#pragma once
+#include "engine/core/Component.h"
+
+#include <vector>
+
+namespace cf {
+
+class MeshRenderer;
+
+// Windows and lamps that come on after dark: below `darkBelow` sun intensity, a share of the
+// meshes tagged "Light" under this object glow, and the lamps (objects with a PointLight)
+// under it switch on. Which windows glow follows from where they stand, so a city looks
+// the same every night without drawing from the game's random sequence.
+class NightLights : public Component {
+public:
+    vec4 emission{1, 0.85f, 0.6f, 1}; // glow of a lit window or lamp head
+    float litShare = 1;               // 0..1 of the "Light" meshes that glow
+    float darkBelow = 0.5f;           // sun intensity under which it is night
+
+    void configure(const Fields& f) override;
+    void start() override;
+    void lateUpdate() override;
+
+private:
+    void apply(bool dark);
+
+    std::vector<MeshRenderer*> panes_;
+    std::vector<GameObject*> lamps_;
+    bool applied_ = false;
+    bool dark_ = false;
+};
+
+} // namespace cf
