@@ -7,14 +7,12 @@ namespace cf {
 
 class MeshRenderer;
 
-// Windows and lamps that come on after dark: below `darkBelow` sun intensity, a share of the
-// meshes tagged "Light" under this object glow, and the lamps (objects with a PointLight)
-// under it switch on. Which windows glow follows from where they stand, so a city looks
-// the same every night without drawing from the game's random sequence.
+// Windows and lamps that come on after dark: below `darkBelow` sun intensity, the meshes
+// tagged "Light" under this object glow, and the lamps (objects with a PointLight) under it
+// switch on.
 class NightLights : public Component {
 public:
     vec4 emission{1, 0.85f, 0.6f, 1}; // glow of a lit window or lamp head
-    float litShare = 1;               // 0..1 of the "Light" meshes that glow
     float darkBelow = 0.5f;           // sun intensity under which it is night
 
     void configure(const Fields& f) override;
