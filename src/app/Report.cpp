@@ -13,6 +13,7 @@
 #include "truck/TrickDetector.h"
 #include "ui/HighscoreTable.h"
 #include "world/RaceTrackGenerator.h"
+#include "world/SimpleCityGenerator.h"
 #include "world/StadiumGenerator.h"
 
 #include <nlohmann/json.hpp>
@@ -90,12 +91,12 @@ ordered_json opponentReport(GameManager* manager) {
 }
 
 // What the run generated: the procedural stadium's layout and, where one was laid out, the
-// race track; null when the run generated nothing.
+// race track, or the city; null when the run generated nothing.
 ordered_json worldReport(GameManager* manager) {
-    const StadiumGenerator* stadium = manager ? manager->run.stadium() : nullptr;
-    if (!stadium) return nullptr;
+    if (!manager) return nullptr;
     ordered_json world = ordered_json::object();
-    if (stadium->layout().pieces() > 0) {
+    const StadiumGenerator* stadium = manager->run.stadium();
+    if (stadium && stadium->layout().pieces() > 0) {
         world["seed"] = selection().seed;
         world["layoutDigest"] = stadium->layout().text();
         world["elementCount"] = stadium->currentElements.size();
@@ -103,10 +104,16 @@ ordered_json worldReport(GameManager* manager) {
             world["smashBlocks"] = {{"total", manager->run.complessiveSmashBoxes},
                                     {"smashed", manager->run.destroiedSmashBoxes}};
     }
-    if (const RaceTrackGenerator* track = stadium->trackGen.get(); track && track->generated()) {
+    if (const RaceTrackGenerator* track = stadium ? stadium->trackGen.get() : nullptr; track && track->generated()) {
         world["trackPreset"] = track->trackPreset;
         world["trackNodes"] = track->nodes.size();
         world["bestTime"] = stadium->bestTime;
+    }
+    if (const SimpleCityGenerator* city = manager->refs.cityGenerator.get(); city && city->generated()) {
+        char digest[17];
+        std::snprintf(digest, sizeof digest, "%016llx", static_cast<unsigned long long>(city->layoutDigest()));
+        world["cityBlocks"] = city->blockCount();
+        world["cityDigest"] = digest;
     }
     if (world.empty()) return nullptr;
     return world;
