@@ -20,7 +20,6 @@
 #include "ui/UGUIButton.h"
 #include "world/CityBuilding.h"
 #include "world/CitySample.h"
-#include "world/CrushableCar.h"
 #include "world/Deform.h"
 #include "world/HillclimbProp.h"
 #include "world/NightLights.h"
@@ -59,7 +58,6 @@ void registerGameComponents(ComponentRegistry& r) {
     r.add<SimpleDestroy>("SimpleDestroy");
     r.add<CityBuilding>("CityBuilding");
     r.add<NightLights>("NightLights");
-    r.add<CrushableCar>("CrushableCar");
     r.add<StadiumGenerator>("StadiumGenerator");
     r.add<RaceTrackGenerator>("RaceTrackGenerator");
     registerStadiumComponents(r);

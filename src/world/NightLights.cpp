@@ -10,10 +10,10 @@
 namespace cf {
 namespace {
 
-void gather(Transform& t, std::vector<MeshRenderer*>& panes, std::vector<GameObject*>& lamps) {
+void gather(Transform& t, std::vector<MeshRenderer*>& panes, std::vector<PointLightComponent*>& lamps) {
     for (Transform* child : t.children()) {
         GameObject& o = child->gameObject();
-        if (o.getComponent<PointLightComponent>()) lamps.push_back(&o);
+        if (auto* lamp = o.getComponent<PointLightComponent>()) lamps.push_back(lamp);
         if (auto* r = o.getComponent<MeshRenderer>(); r && o.tag == "Light") panes.push_back(r);
         gather(*child, panes, lamps);
     }
@@ -38,7 +38,7 @@ void NightLights::lateUpdate() {
 void NightLights::apply(bool dark) {
     for (MeshRenderer* pane : panes_)
         for (Material& m : pane->materials) m.emission = dark ? emission : vec4(0);
-    for (GameObject* lamp : lamps_) lamp->setActive(dark);
+    for (PointLightComponent* lamp : lamps_) lamp->setEnabled(dark);
     applied_ = true;
     dark_ = dark;
 }

@@ -6,10 +6,10 @@
 namespace cf {
 
 class MeshRenderer;
+class PointLightComponent;
 
 // Windows and lamps that come on after dark: below `darkBelow` sun intensity, the meshes
-// tagged "Light" under this object glow, and the lamps (objects with a PointLight) under it
-// switch on.
+// tagged "Light" under this object glow, and the PointLights under it switch on.
 class NightLights : public Component {
 public:
     vec4 emission{1, 0.85f, 0.6f, 1}; // glow of a lit window or lamp head
@@ -23,7 +23,7 @@ private:
     void apply(bool dark);
 
     std::vector<MeshRenderer*> panes_;
-    std::vector<GameObject*> lamps_;
+    std::vector<PointLightComponent*> lamps_;
     bool applied_ = false;
     bool dark_ = false;
 };

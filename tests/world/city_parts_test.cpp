@@ -1,13 +1,11 @@
-// The pieces the city's blocks are made of: buildings, lights that come on after dark, and
-// parked cars that a truck crushes.
+// The pieces the city's blocks are made of: buildings and lights that come on after dark.
 #include "SmallScene.h"
 
 #include "engine/components/Colliders.h"
 #include "engine/components/Environment.h"
 #include "engine/components/MeshRenderer.h"
-#include "engine/components/Rigidbody.h"
+#include "engine/components/PointLightComponent.h"
 #include "world/CityBuilding.h"
-#include "world/CrushableCar.h"
 
 namespace cf {
 namespace {
@@ -48,50 +46,9 @@ TEST_F(CityParts, WindowsAndLampsComeOnAfterDarkAndGoOffAtDawn) {
         env.sun.intensity = sun;
         engine->frame(1 / 60.0f);
         EXPECT_EQ(emission("Pane"), dark ? vec4(1, 0.5f, 0.25f, 1) : vec4(0)) << sun;
-        EXPECT_EQ(o.find("Lamp")->activeSelf(), dark) << sun;
+        EXPECT_EQ(o.find("Lamp")->getComponent<PointLightComponent>()->enabled(), dark) << sun;
         EXPECT_EQ(emission("Wall"), vec4(0)) << "only meshes tagged Light glow";
     }
-}
-
-class ParkedCar : public test::SmallScene {
-protected:
-    void SetUp() override {
-        SmallScene::SetUp();
-        make(R"({"position": [0, -0.5, 0], "components": {"BoxCollider": {"size": [60, 1, 60]}}})");
-    }
-    GameObject& car() {
-        return make(R"({"position": [0, 0.31, 0], "components": {"BoxCollider": {"size": [1.8, 0.62, 4.2]},
-            "Rigidbody": {"mass": 40}, "CrushableCar": {"crushImpulse": 6, "crushedHeight": 0.3}},
-            "children": {"Cabin": {"position": [0, 0.58, 0], "components": {
-                "MeshRenderer": {"mesh": {"primitive": "box", "size": [1.6, 0.56, 2]}}, "BoxCollider": {"size": [1.6, 0.56, 2]}}}}})");
-    }
-    // A 150 kg block, about a truck, dropped from `height` above the car or pushed at its side.
-    void hit(const vec3& from, const vec3& velocity) {
-        GameObject& block = make(R"({"components": {"BoxCollider": {"size": [2, 1, 2]}, "Rigidbody": {"mass": 150}}})");
-        block.transform().setPosition(from);
-        seconds(0.02f);
-        block.getComponent<Rigidbody>()->setVelocity(velocity);
-        seconds(1.5f);
-    }
-};
-
-TEST_F(ParkedCar, ALandingOnTopFlattensTheCabinWhileRestingAndSideHitsDoNot) {
-    GameObject& parked = car();
-    seconds(2);
-    EXPECT_FALSE(parked.getComponent<CrushableCar>()->crushed) << "its own weight on the ground";
-
-    hit(vec3(-6, 1, 0), vec3(8, 0, 0));
-    EXPECT_FALSE(parked.getComponent<CrushableCar>()->crushed) << "shoved from the side";
-
-    GameObject& crushed = car();
-    crushed.transform().setPosition(vec3(0, 0.31f, 20));
-    seconds(0.5f);
-    hit(vec3(0, 4, 20), vec3(0));
-    EXPECT_TRUE(crushed.getComponent<CrushableCar>()->crushed);
-    const Transform& cabin = crushed.find("Cabin")->transform();
-    EXPECT_NEAR(cabin.localScale.y, 0.3f, 1e-5f);
-    EXPECT_NEAR(cabin.localPosition.y, 0.58f - 0.7f * 0.28f, 1e-4f) << "squashed onto the body";
-    EXPECT_FALSE(crushed.find("Cabin")->getComponent<BoxColliderComponent>()->enabled());
 }
 
 } // namespace

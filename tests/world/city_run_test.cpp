@@ -4,6 +4,7 @@
 #include "common/GameMode.h"
 #include "common/Selection.h"
 #include "engine/components/MeshRenderer.h"
+#include "engine/components/PointLightComponent.h"
 #include "support/GameHarness.h"
 #include "truck/PlayerDriver.h"
 #include "world/SimpleCityGenerator.h"
@@ -107,9 +108,9 @@ TEST_F(CityRun, WindowsAndStreetLampsAreLitAtNightOnly) {
                 ++windows;
                 litWindows += o.getComponent<MeshRenderer>()->materials[0].emission != vec4(0);
             }
-            if (o.name == "Glow") {
+            if (const auto* lamp = o.getComponent<PointLightComponent>()) {
                 ++lamps;
-                lampsOn += o.activeSelf();
+                lampsOn += lamp->enabled();
             }
         });
         ASSERT_GT(windows, 20);
