@@ -28,6 +28,8 @@ const SimpleCityGenerator::Merge SimpleCityGenerator::sqare_[2] = {{SqareXZ, {{1
 
 namespace {
 
+constexpr int maxCityZoneCount = 100000;
+
 // The largest side whose square fits in `area`.
 int squareSide(int area) {
     int side = 0;
@@ -69,7 +71,9 @@ uint64_t mixed(uint64_t hash, int value) {
 
 void SimpleCityGenerator::configure(const Fields& f) {
     CityZoneCount = f.getInt("CityZoneCount", CityZoneCount);
-    if (CityZoneCount < 0) f.fail("CityZoneCount", "must not be negative");
+    // The grid holds four cells a step: beyond this it would not fit in memory, let alone a run.
+    if (CityZoneCount < 0 || CityZoneCount > maxCityZoneCount)
+        f.fail("CityZoneCount", "must be 0.." + std::to_string(maxCityZoneCount));
     BigSectorCount = f.getInt("BigSectorCount", BigSectorCount);
     if (BigSectorCount < 0) f.fail("BigSectorCount", "must not be negative");
     SqareLength = f.getInt("SqareLength", SqareLength);
@@ -94,7 +98,7 @@ vec3 SimpleCityGenerator::cellPosition(int x, int y) const {
 void SimpleCityGenerator::Generate() {
     Vacant.clear();
     Log::info("Generating in game object : " + gameObject().name);
-    MapLength = squareSide(4 * std::max(CityZoneCount, 0));
+    MapLength = squareSide(4 * std::clamp(CityZoneCount, 0, maxCityZoneCount));
     IntMap.assign(static_cast<size_t>(MapLength), std::vector<int>(static_cast<size_t>(MapLength), Empty));
     const int c = MapLength / 2;
     // Grids of fewer than three cells a side have no cell off the outer ring: no city.

@@ -255,6 +255,7 @@ TEST_F(City, BlockDataGenerationCouldNotUseIsRefusedNamingTheField) {
     write("plain.json", "{}");
     for (const auto& [fields, field] : std::vector<std::pair<std::string, std::string>>{
              {R"("CityZoneCount": -1)", "CityZoneCount"},
+             {R"("CityZoneCount": 100001)", "CityZoneCount"},
              {R"("SqareLength": 0)", "SqareLength"},
              {R"("BigSectorCount": -3)", "BigSectorCount"},
              {R"("CityCentre": [1, 2])", "CityCentre"},
