@@ -98,7 +98,7 @@ void Deform::dent(const vec3& p) {
 }
 
 void Deform::UpdateMeshVerticies() {
-    if (!filter) return;
+    if (!filter || meshVerticies.empty()) return; // never dented: the mesh is as it was made
     MeshData mesh = filter->currentMesh();
     mesh.positions = meshVerticies;
     filter->setMesh(std::move(mesh));
