@@ -87,6 +87,7 @@ void CityBuilding::awake() {
         return o;
     };
     const float h = height();
+    const glm::mat4 toWorld = transform().localToWorld();
     MeshData lit, dark;
 
     struct Side {
@@ -105,12 +106,13 @@ void CityBuilding::awake() {
             for (int k = 0; k < count; ++k) {
                 const vec3 centre = side.normal * wallOffset + along * (-usable / 2 + (k + 0.5f) * pitch) +
                                     vec3(0, (floor + 0.55f) * floorHeight, 0);
-                addPane(placeHash(transform().transformPoint(centre)) < litShare ? lit : dark, centre, side.normal, pane);
+                addPane(placeHash(vec3(toWorld * vec4(centre, 1))) < litShare ? lit : dark, centre, side.normal, pane);
             }
     }
     GameObject& wallObject = part("Walls", boxAt(vec3(0, h / 2, 0), vec3(footprint.x, h, footprint.y)), wallColor, 0.15f, true);
-    wallObject.addComponent<BoxColliderComponent>().size = vec3(footprint.x, h, footprint.y);
-    wallObject.getComponent<BoxColliderComponent>()->center = vec3(0, h / 2, 0);
+    auto& collider = wallObject.addComponent<BoxColliderComponent>();
+    collider.size = vec3(footprint.x, h, footprint.y);
+    collider.center = vec3(0, h / 2, 0);
     scene().awaken(wallObject);
     scene().awaken(part("Roof", boxAt(vec3(0, h + 0.3f, 0), vec3(footprint.x + 0.4f, 0.6f, footprint.y + 0.4f)), roofColor,
                         0.1f, true));
