@@ -1,6 +1,7 @@
 // Cost of building the city: SimpleCityGenerator::Generate on the game's block templates, for
 // three zone sizes four times apart in cells (the grid side grows with the square root of
-// CityZoneCount). The default zone is 200. Counters: blocks placed, objects made.
+// CityZoneCount). The default zone is 200. Each build draws another layout, so a figure is
+// the mean over many cities. Counters: grid cells, and blocks and objects of the last city.
 //
 //   build/bench/world/city_bench
 #include <benchmark/benchmark.h>
@@ -52,11 +53,12 @@ void cityGenerate(benchmark::State& state) {
     CityScene city;
     city.generator->CityZoneCount = static_cast<int>(state.range(0));
     size_t objects = 0;
+    int seed = 0;
     for (auto _ : state) {
         state.PauseTiming();
         city.clear();
         const size_t before = city.engine->activeScene()->objectCount();
-        city.engine->random().seed(7);
+        city.engine->random().seed(seed++);
         state.ResumeTiming();
         city.generator->Generate();
         objects = city.engine->activeScene()->objectCount() - before;
@@ -66,7 +68,7 @@ void cityGenerate(benchmark::State& state) {
     state.counters["blocks"] = city.generator->blockCount();
     state.counters["objects"] = static_cast<double>(objects);
 }
-BENCHMARK(cityGenerate)->Arg(50)->Arg(200)->Arg(800)->Unit(benchmark::kMillisecond)->Repetitions(3)->ReportAggregatesOnly(true);
+BENCHMARK(cityGenerate)->Arg(50)->Arg(200)->Arg(800)->Unit(benchmark::kMillisecond)->MinTime(1)->Repetitions(3)->ReportAggregatesOnly(true);
 
 } // namespace
 
