@@ -65,7 +65,7 @@ void cityGenerate(benchmark::State& state) {
     }
     const int side = city.generator->MapLength;
     state.counters["cells"] = side * side;
-    state.counters["blocks"] = city.generator->blockCount();
+    state.counters["blocks"] = city.generator->layout().pieces();
     state.counters["objects"] = static_cast<double>(objects);
 }
 BENCHMARK(cityGenerate)->Arg(50)->Arg(200)->Arg(800)->Unit(benchmark::kMillisecond)->MinTime(1)->Repetitions(3)->ReportAggregatesOnly(true);

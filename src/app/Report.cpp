@@ -110,10 +110,8 @@ ordered_json worldReport(GameManager* manager) {
         world["bestTime"] = stadium->bestTime;
     }
     if (const SimpleCityGenerator* city = manager->refs.cityGenerator.get(); city && city->generated()) {
-        char digest[17];
-        std::snprintf(digest, sizeof digest, "%016llx", static_cast<unsigned long long>(city->layoutDigest()));
-        world["cityBlocks"] = city->blockCount();
-        world["cityDigest"] = digest;
+        world["cityBlocks"] = city->layout().pieces();
+        world["cityDigest"] = city->layout().text();
     }
     if (world.empty()) return nullptr;
     return world;

@@ -58,15 +58,6 @@ std::vector<const Prefab*> blockList(const Fields& f, std::string_view name, boo
     return list;
 }
 
-uint64_t mixed(uint64_t hash, int value) {
-    // FNV-1a over the value's four bytes.
-    for (int byte = 0; byte < 4; ++byte) {
-        hash ^= (static_cast<uint32_t>(value) >> (8 * byte)) & 0xffu;
-        hash *= 1099511628211ull;
-    }
-    return hash;
-}
-
 } // namespace
 
 void SimpleCityGenerator::configure(const Fields& f) {
@@ -196,8 +187,7 @@ void SimpleCityGenerator::BuildCity() {
     GameObject& city = scene().createObject("City");
     city.transform().setPosition(vec3(CityCentre));
     scene().awaken(city);
-    blockCount_ = 0;
-    layoutDigest_ = 14695981039346656037ull; // FNV-1a's offset basis
+    layout_.clear();
     for (int x = 1; x <= MapLength - 2; ++x)
         for (int y = 1; y <= MapLength - 2; ++y) {
             const int code = IntMap[x][y];
@@ -218,8 +208,7 @@ void SimpleCityGenerator::place(const std::vector<const Prefab*>& list, CityCell
     if (code == Single) yaw = engine().random().randomInt(0, 4) * 90;
     scene().instantiate(*list[static_cast<size_t>(index)], cellPosition(cell.x, cell.y),
                         fromEuler(vec3(0, static_cast<float>(yaw), 0)), &city);
-    ++blockCount_;
-    for (const int value : {cell.x, cell.y, code, index, yaw}) layoutDigest_ = mixed(layoutDigest_, value);
+    layout_.add(list[static_cast<size_t>(index)]->path() + " " + std::to_string(yaw), cellPosition(cell.x, cell.y));
 }
 
 int SimpleCityGenerator::SelectTemplate(const std::vector<const Prefab*>& list) {

@@ -1,8 +1,8 @@
 #pragma once
 #include "engine/core/Component.h"
 #include "engine/core/GameObject.h"
+#include "world/LayoutDigest.h"
 
-#include <cstdint>
 #include <vector>
 
 namespace cf {
@@ -66,10 +66,9 @@ public:
     // A template's position in `list`, drawn by weight; -1 when the list has no weight.
     int SelectTemplate(const std::vector<const Prefab*>& list);
 
-    // What the last Generate built: the blocks placed and a digest of the layout (every
-    // placed block's cell, code, template and yaw), for reports and tests.
-    int blockCount() const { return blockCount_; }
-    uint64_t layoutDigest() const { return layoutDigest_; }
+    // What the last Generate built: one piece per placed block, its template and yaw at its
+    // cell's place, for reports and tests.
+    const LayoutDigest& layout() const { return layout_; }
     bool generated() const { return generated_; }
     // Where cell [x, y] lies in the world.
     vec3 cellPosition(int x, int y) const;
@@ -85,8 +84,7 @@ private:
     void insert(const Merge (&variants)[2]);
     void place(const std::vector<const Prefab*>& list, CityCell cell, int code, int yaw, Transform& city);
 
-    int blockCount_ = 0;
-    uint64_t layoutDigest_ = 0;
+    LayoutDigest layout_;
     bool generated_ = false;
 };
 

@@ -75,7 +75,7 @@ TEST_F(CityRun, TheTruckStartsAtTheSixteenthSingleBlockAndDrivesOnTheStreets) {
 
     const auto report = nlohmann::json::parse(buildReport(*game.engine));
     EXPECT_EQ(report["world"]["cityBlocks"], static_cast<int>(blocks().size()));
-    EXPECT_EQ(report["world"]["cityBlocks"], generator().blockCount());
+    EXPECT_EQ(report["world"]["cityBlocks"], generator().layout().pieces());
     const std::string digest = report["world"]["cityDigest"];
     EXPECT_EQ(digest.size(), 16u);
 
@@ -83,7 +83,7 @@ TEST_F(CityRun, TheTruckStartsAtTheSixteenthSingleBlockAndDrivesOnTheStreets) {
     std::vector<uint64_t> digests;
     for (const int seed : {7, 8, 7}) {
         rebuild(seed);
-        digests.push_back(generator().layoutDigest());
+        digests.push_back(generator().layout().value());
     }
     EXPECT_EQ(digests[0], digests[2]);
     EXPECT_NE(digests[0], digests[1]);

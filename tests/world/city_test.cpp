@@ -171,7 +171,7 @@ TEST_F(City, WithoutMergesEveryCellIsASingleBlockAtARightAngle) {
     EXPECT_EQ(cellsWith(g, [](int code) { return code != 0; }), singles);
     EXPECT_GT(singles.size(), 150u) << "200 steps, a few lost to leftover duplicates";
     EXPECT_EQ(blocks().size(), singles.size());
-    EXPECT_EQ(g.blockCount(), static_cast<int>(singles.size()));
+    EXPECT_EQ(g.layout().pieces(), static_cast<int>(singles.size()));
     std::set<int> yaws;
     for (GameObject* block : blocks()) {
         EXPECT_EQ(block->name, "CitySector1X1(Clone)");
@@ -214,7 +214,7 @@ TEST_F(City, TheZoneStopsAtTheGridsOuterRingHoweverSmallTheGrid) {
         const auto city = cellsWith(g, [](int code) { return code != 0; });
         for (const auto& [x, y] : city) EXPECT_TRUE(g.isInner(x, y)) << x << "," << y;
         for (const CityCell& cell : g.Vacant) EXPECT_TRUE(g.isInner(cell.x, cell.y));
-        EXPECT_EQ(g.blockCount(), static_cast<int>(city.size()));
+        EXPECT_EQ(g.layout().pieces(), static_cast<int>(city.size()));
         scene().destroy(&g.gameObject());
         scene().destroy(scene().find("City"));
         engine->frame(0);
