@@ -13,6 +13,7 @@
 #include "truck/TrickDetector.h"
 #include "ui/HighscoreTable.h"
 #include "world/RaceTrackGenerator.h"
+#include "world/RoadGenerator.h"
 #include "world/SimpleCityGenerator.h"
 #include "world/StadiumGenerator.h"
 
@@ -91,7 +92,7 @@ ordered_json opponentReport(GameManager* manager) {
 }
 
 // What the run generated: the procedural stadium's layout and, where one was laid out, the
-// race track, or the city; null when the run generated nothing.
+// race track, the city or the hill road; null when the run generated nothing.
 ordered_json worldReport(GameManager* manager) {
     if (!manager) return nullptr;
     ordered_json world = ordered_json::object();
@@ -113,6 +114,9 @@ ordered_json worldReport(GameManager* manager) {
         world["cityBlocks"] = city->layout().pieces();
         world["cityDigest"] = city->layout().text();
     }
+    if (GameObject* hill = manager->refs.hillclimbGen.get())
+        if (const auto* road = hill->getComponent<RoadGenerator>(); road && !road->groups().empty())
+            world["roadGroups"] = road->groups().size();
     if (world.empty()) return nullptr;
     return world;
 }

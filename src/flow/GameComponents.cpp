@@ -24,8 +24,10 @@
 #include "world/HillclimbProp.h"
 #include "world/NightLights.h"
 #include "world/RaceTrackGenerator.h"
+#include "world/RoadGenerator.h"
 #include "world/SimpleCityGenerator.h"
 #include "world/SimpleDestroy.h"
+#include "world/SplineGroupGenerator.h"
 #include "world/StadiumComponents.h"
 #include "world/StadiumGenerator.h"
 #include "world/WeatherManager.h"
@@ -60,6 +62,8 @@ void registerGameComponents(ComponentRegistry& r) {
     r.add<NightLights>("NightLights");
     r.add<StadiumGenerator>("StadiumGenerator");
     r.add<RaceTrackGenerator>("RaceTrackGenerator");
+    r.add<RoadGenerator>("RoadGenerator");
+    r.add<SplineGroupGenerator>("SplineGroupGenerator");
     registerStadiumComponents(r);
 }
 
