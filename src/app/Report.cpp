@@ -13,6 +13,8 @@
 #include "truck/TrickDetector.h"
 #include "ui/HighscoreTable.h"
 #include "world/RaceTrackGenerator.h"
+#include "world/RoadGenerator.h"
+#include "world/SimpleCityGenerator.h"
 #include "world/StadiumGenerator.h"
 
 #include <nlohmann/json.hpp>
@@ -90,12 +92,12 @@ ordered_json opponentReport(GameManager* manager) {
 }
 
 // What the run generated: the procedural stadium's layout and, where one was laid out, the
-// race track; null when the run generated nothing.
+// race track, the city or the hill road; null when the run generated nothing.
 ordered_json worldReport(GameManager* manager) {
-    const StadiumGenerator* stadium = manager ? manager->run.stadium() : nullptr;
-    if (!stadium) return nullptr;
+    if (!manager) return nullptr;
     ordered_json world = ordered_json::object();
-    if (stadium->layout().pieces() > 0) {
+    const StadiumGenerator* stadium = manager->run.stadium();
+    if (stadium && stadium->layout().pieces() > 0) {
         world["seed"] = selection().seed;
         world["layoutDigest"] = stadium->layout().text();
         world["elementCount"] = stadium->currentElements.size();
@@ -103,11 +105,18 @@ ordered_json worldReport(GameManager* manager) {
             world["smashBlocks"] = {{"total", manager->run.complessiveSmashBoxes},
                                     {"smashed", manager->run.destroiedSmashBoxes}};
     }
-    if (const RaceTrackGenerator* track = stadium->trackGen.get(); track && track->generated()) {
+    if (const RaceTrackGenerator* track = stadium ? stadium->trackGen.get() : nullptr; track && track->generated()) {
         world["trackPreset"] = track->trackPreset;
         world["trackNodes"] = track->nodes.size();
         world["bestTime"] = stadium->bestTime;
     }
+    if (const SimpleCityGenerator* city = manager->refs.cityGenerator.get(); city && city->generated()) {
+        world["cityBlocks"] = city->layout().pieces();
+        world["cityDigest"] = city->layout().text();
+    }
+    if (GameObject* hill = manager->refs.hillclimbGen.get())
+        if (const auto* road = hill->getComponent<RoadGenerator>(); road && !road->groups().empty())
+            world["roadGroups"] = road->groups().size();
     if (world.empty()) return nullptr;
     return world;
 }

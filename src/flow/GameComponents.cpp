@@ -19,10 +19,16 @@
 #include "ui/InputManager.h"
 #include "ui/Options.h"
 #include "ui/UGUIButton.h"
+#include "world/CityBuilding.h"
+#include "world/CitySample.h"
 #include "world/Deform.h"
 #include "world/HillclimbProp.h"
+#include "world/NightLights.h"
 #include "world/RaceTrackGenerator.h"
+#include "world/RoadGenerator.h"
 #include "world/SimpleCityGenerator.h"
+#include "world/SimpleDestroy.h"
+#include "world/SplineGroupGenerator.h"
 #include "world/StadiumComponents.h"
 #include "world/StadiumGenerator.h"
 #include "world/WeatherManager.h"
@@ -52,8 +58,14 @@ void registerGameComponents(ComponentRegistry& r) {
     r.add<Wheel>("Wheel");
     r.add<TruckRecovery>("TruckRecovery");
     r.add<SimpleCityGenerator>("SimpleCityGenerator");
+    r.add<CitySample>("CitySample");
+    r.add<SimpleDestroy>("SimpleDestroy");
+    r.add<CityBuilding>("CityBuilding");
+    r.add<NightLights>("NightLights");
     r.add<StadiumGenerator>("StadiumGenerator");
     r.add<RaceTrackGenerator>("RaceTrackGenerator");
+    r.add<RoadGenerator>("RoadGenerator");
+    r.add<SplineGroupGenerator>("SplineGroupGenerator");
     registerStadiumComponents(r);
 }
 

@@ -43,8 +43,6 @@ void Deform::awake() {
         Log::error("props: " + gameObject().name + " has a Deform but no mesh to dent");
         return;
     }
-    startingVerticies = filter->currentMesh().positions;
-    meshVerticies = startingVerticies;
 }
 
 // A truck (its chassis or a wheel) sits under a root tagged "Player"; props, floors and parts
@@ -72,6 +70,9 @@ void Deform::onCollisionEnter(const Collision& c) {
             const int r = random.randomInt(0, 10);
             if (m > 70 && r <= 1) scene().instantiate(*crashParticles, c.contacts.front().point, quat(1, 0, 0, 0));
         }
+        // The mesh is copied at the first dent, not at creation: a city places hundreds of
+        // props that are never hit, and the mesh cannot change before it is dented.
+        if (startingVerticies.empty()) meshVerticies = startingVerticies = filter->currentMesh().positions;
         for (const CollisionPoint& point : c.contacts) dent(transform().inverseTransformPoint(point.point));
         UpdateMeshVerticies();
     }
@@ -97,7 +98,7 @@ void Deform::dent(const vec3& p) {
 }
 
 void Deform::UpdateMeshVerticies() {
-    if (!filter) return;
+    if (!filter || meshVerticies.empty()) return; // never dented: the mesh is as it was made
     MeshData mesh = filter->currentMesh();
     mesh.positions = meshVerticies;
     filter->setMesh(std::move(mesh));

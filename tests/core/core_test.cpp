@@ -1,3 +1,5 @@
+#include "engine/components/Colliders.h"
+#include "engine/components/Rigidbody.h"
 #include "engine/core/Assets.h"
 #include "engine/core/Fields.h"
 #include "engine/core/Operations.h"
@@ -295,6 +297,21 @@ TEST_F(Core, WorldPosesFollowEveryChangeUpTheChain) {
         EXPECT_LT(glm::distance(leaf.transform().position(), expected), 1e-4f);
         EXPECT_GT(std::abs(glm::dot(leaf.transform().rotation(), rotation)), 1 - 1e-6f);
     }
+}
+
+TEST_F(Core, AMoveByCodeSurvivesAFrameWithoutAPhysicsStep) {
+    GameObject& box = scene().createObject("Box");
+    box.transform().setPosition(vec3(0, 10, 0));
+    box.addComponent<Rigidbody>();
+    box.addComponent<BoxColliderComponent>();
+    scene().awaken(box);
+    engine->frame(0.03f); // one step: the box falls, so smoothing has somewhere to go
+    box.transform().setPosition(vec3(5, 20, 0));
+    engine->frame(0.005f); // too short for a step
+    EXPECT_EQ(box.transform().position(), vec3(5, 20, 0));
+    engine->frame(0.02f);
+    EXPECT_NEAR(box.transform().position().x, 5, 1e-4f) << "the body took the move";
+    EXPECT_GT(box.transform().position().y, 19.5f);
 }
 
 TEST(Euler, YawTurnsForwardTowardsRightAndRoundTrips) {

@@ -188,8 +188,9 @@ TEST(HillClimbRun, TheTruckIsHeldToItsPlaneAndCountsDownAtOnce) {
     EXPECT_FALSE(gm.refs.inputManager->turnLeftBTN->activeSelf());
 }
 
-// This scene has neither the hill road nor the city yet: those runs must still stand on ground.
-TEST(RunWithoutItsWorld, HillClimbAndCityDriveOnThePlainFloor) {
+// Hill climb and the city stand on the worlds they build; the city keeps the truck's cameras,
+// the hill road brings its own side view.
+TEST(RunInItsWorld, HillClimbAndCityStandOnTheirWorlds) {
     for (const GameMode mode : {HillClimb, City}) {
         TempDir dir;
         GameHarness game(dir.path());
@@ -197,7 +198,7 @@ TEST(RunWithoutItsWorld, HillClimbAndCityDriveOnThePlainFloor) {
         game.step(5 * 60);
         const GameObject& truck = *game.gameManager().activeTruck.get();
         EXPECT_GT(truck.transform().position().y, 0) << mode;
-        EXPECT_TRUE(truck.find("CAMERAS/Chase")->activeSelf()) << mode;
+        EXPECT_EQ(truck.find("CAMERAS/Chase")->activeSelf(), mode == City) << mode;
     }
 }
 

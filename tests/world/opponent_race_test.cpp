@@ -128,7 +128,8 @@ TEST_F(OpponentRun, InADerbyItChasesThePlayersTruck) {
                                                   player.transform().position()));
     }
     EXPECT_LT(glm::distance(driver().targetPosition, player.transform().position()), 0.5f);
-    EXPECT_LT(nearest, 5.0f) << "never reached the player's truck";
+    // Two 5.2 m trucks meeting nose to nose stand 5.2 m apart, centre to centre.
+    EXPECT_LT(nearest, 6.0f) << "never reached the player's truck";
 }
 
 // The player's thumbs on the gas and the arrows, steering at the shown gate, against the

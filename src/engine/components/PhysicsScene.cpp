@@ -166,8 +166,18 @@ void PhysicsScene::recover(Rigidbody& rb, const char* fault) {
 }
 
 void PhysicsScene::interpolate(float fraction) {
-    for (Rigidbody* rb : bodies_) {
-        if (!rb->interpolate || !simulated(*rb) || rb->body_->isKinematic()) continue;
+    // Moves by code since the last write (a reset, a teleport) reach the body at the next step,
+    // so smoothing must not undo them in a frame without one. All are found before anything is
+    // written, since writing a parent moves its children.
+    std::vector<bool> movedByCode(bodies_.size());
+    for (size_t i = 0; i < bodies_.size(); ++i) {
+        const Rigidbody& rb = *bodies_[i];
+        movedByCode[i] = !samePose(rb.transform().position(), rb.transform().rotation(), rb.writtenPosition_,
+                                   rb.writtenRotation_);
+    }
+    for (size_t i = 0; i < bodies_.size(); ++i) {
+        Rigidbody* rb = bodies_[i];
+        if (movedByCode[i] || !rb->interpolate || !simulated(*rb) || rb->body_->isKinematic()) continue;
         if (rb->fromPosition_ == rb->toPosition_ && rb->fromRotation_ == rb->toRotation_) continue;
         moveTransform(*rb, glm::mix(rb->fromPosition_, rb->toPosition_, fraction),
                       glm::slerp(rb->fromRotation_, rb->toRotation_, fraction));
