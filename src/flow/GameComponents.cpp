@@ -17,6 +17,7 @@
 #include "ui/EventManager.h"
 #include "ui/HighscoreTable.h"
 #include "ui/InputManager.h"
+#include "ui/SideCam.h"
 #include "ui/Options.h"
 #include "ui/UGUIButton.h"
 #include "world/CityBuilding.h"
@@ -45,6 +46,7 @@ void registerGameComponents(ComponentRegistry& r) {
     r.add<HighscoreTable>("HighscoreTable");
     r.add<InputManager>("InputManager");
     r.add<CameraManager>("CameraManager");
+    r.add<SideCam>("SideCam");
     r.add<ActionReplay>("ActionReplay");
     r.add<TruckManager>("TruckManager");
     r.add<AImodule>("AImodule");

@@ -26,6 +26,7 @@
 #include "ui/ActionReplay.h"
 #include "ui/CameraManager.h"
 #include "ui/InputManager.h"
+#include "ui/SideCam.h"
 #include "world/RaceTrackGenerator.h"
 #include "world/SimpleCityGenerator.h"
 #include "world/StadiumGenerator.h"
@@ -189,12 +190,17 @@ void RunController::buildWorld(const ModeSettings& m) {
     case RunWorld::HillRoad:
         show(gm_.refs.hillclimbGen, true);
         if (GameObject* probe = truck ? truck->find("Reflection Probe") : nullptr) probe->setActive(true);
-        // The hill road brings the side camera, which follows the truck from the main
-        // camera's place.
+        // The hill road is seen from the side: the main camera follows the truck from where
+        // it stands.
         if (gm_.refs.hillclimbGen) {
             if (CameraManager* cams = truckCameras()) cams->deactivateAll();
-            if (GameObject* camera = gm_.refs.mainCamera.get(); camera && truck)
+            if (GameObject* camera = gm_.refs.mainCamera.get(); camera && truck) {
                 camera->transform().setPosition(truck->transform().position());
+                if (auto* side = camera->getComponent<SideCam>()) {
+                    side->target = truck;
+                    side->setEnabled(true);
+                }
+            }
         } else {
             usePlainFloor("hill climb");
         }

@@ -1,6 +1,5 @@
 #include "world/RoadGenerator.h"
 
-#include "engine/components/VirtualCamera.h"
 #include "engine/core/Assets.h"
 #include "engine/core/Fields.h"
 #include "engine/core/Log.h"
@@ -19,8 +18,6 @@ void RoadGenerator::configure(const Fields& f) {
         f.fail("splineGroup", "must name a template with a SplineGroupGenerator and a SplinePath");
     freeBehind = f.getFloat("freeBehind", freeBehind);
     if (freeBehind < 0) f.fail("freeBehind", "must not be negative");
-    sideView = f.component<VirtualCameraComponent>("sideView");
-    if (f.has("sideView") && !sideView) f.fail("sideView", "names an object without a VirtualCamera");
 }
 
 void RoadGenerator::start() {
@@ -37,10 +34,6 @@ void RoadGenerator::start() {
 void RoadGenerator::update() {
     GameObject* player = truck();
     if (!player) return;
-    if (sideView && !sideView->follow) {
-        sideView->follow = player;
-        sideView->lookAt = player;
-    }
     const float z = player->transform().position().z;
     // One group a frame at most: a truck that jumps far ahead gets the rest on later frames.
     GameObject* newest = currentGroup.get();

@@ -8,7 +8,6 @@ namespace cf {
 
 class Prefab;
 class SplineGroupGenerator;
-class VirtualCameraComponent;
 
 // The endless hill road: a first group when the road is switched on, then a new group at the
 // end of the newest whenever the player's truck passes that group's middle. Groups wholly
@@ -20,8 +19,6 @@ public:
     ObjectRef currentGroup;              // the newest group
     float yOffset = 0;                   // noise offset of the run
     float freeBehind = 150;              // m behind the truck that a group's end must lie to go
-    // A view from the side that the road points at the player's truck, when set.
-    Ref<VirtualCameraComponent> sideView;
 
     void configure(const Fields& f) override;
     void start() override;
