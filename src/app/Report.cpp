@@ -115,8 +115,16 @@ ordered_json worldReport(GameManager* manager) {
         world["cityDigest"] = city->layout().text();
     }
     if (GameObject* hill = manager->refs.hillclimbGen.get())
-        if (const auto* road = hill->getComponent<RoadGenerator>(); road && !road->groups().empty())
+        if (const auto* road = hill->getComponent<RoadGenerator>(); road && !road->groups().empty()) {
             world["roadGroups"] = road->groups().size();
+            GameObject* truck = manager->activeTruck.get();
+            if (const auto* controller = truck ? truck->getComponent<MonsterTruckController>() : nullptr) {
+                // As the run's clock shows it: metres from the start line.
+                world["roadDistance"] = truck->transform().position().z - 10;
+                world["fuelCans"] = controller->refuels;
+                world["money"] = controller->collectedCredits;
+            }
+        }
     if (world.empty()) return nullptr;
     return world;
 }

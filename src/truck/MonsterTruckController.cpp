@@ -347,11 +347,14 @@ void MonsterTruckController::passCheckpoint(const GameObject& other) {
         }
 }
 
-// Fuel cans and money on the road; the pick-up plays its own collect animation.
+// Fuel cans and money on the road; the pick-up plays its own collect animation. Once the run
+// is over nothing more is taken: the reward has been paid.
 void MonsterTruckController::pickUp(const GameObject& other) {
+    if (const RunContract* run = RunContract::of(scene()); run && run->hasEnded()) return;
     if (other.name == "Refuel(Clone)") {
         Log::info("REFILLED");
         fuelAmount = 100;
+        ++refuels;
     }
     if (other.name == "Credit(Clone)") collectedCredits += 100;
 }

@@ -43,6 +43,7 @@ public:
     bool shouldDamage = false;
     std::vector<Transform*> checkPoints; // this truck's own, passed in order
     float collectedCredits = 0; // money picked up this run
+    int refuels = 0;            // fuel cans taken this run
     ObjectRef mySound;
     Driver* driver = nullptr; // the player's own controls unless the run hands it another
     bool replaying = false;   // a recording drives the truck: the revs are the recording's
