@@ -11,6 +11,7 @@
 #include "engine/scene/Engine.h"
 #include "engine/ui/Widgets.h"
 #include "flow/GameManager.h"
+#include "flow/SceneEdits.h"
 #include "truck/MonsterTruckController.h"
 #include "truck/TrickDetector.h"
 #include "ui/ActionReplay.h"
@@ -24,14 +25,6 @@
 
 namespace cf {
 namespace {
-
-void show(const ObjectRef& o, bool on) {
-    if (GameObject* g = o.get()) g->setActive(on);
-}
-
-void setText(const Ref<Text>& label, const std::string& text) {
-    if (Text* t = label.get()) t->setText(text);
-}
 
 // m:ss-style fields: truncated towards zero, at least two digits, a minus sign in front.
 std::string twoDigits(int v) {

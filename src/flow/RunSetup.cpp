@@ -17,6 +17,7 @@
 #include "engine/scene/Engine.h"
 #include "engine/ui/Widgets.h"
 #include "flow/GameManager.h"
+#include "flow/SceneEdits.h"
 #include "truck/AImodule.h"
 #include "truck/MonsterTruckController.h"
 #include "truck/PlayerDriver.h"
@@ -33,14 +34,6 @@
 
 namespace cf {
 namespace {
-
-void show(const ObjectRef& o, bool on) {
-    if (GameObject* g = o.get()) g->setActive(on);
-}
-
-void setText(const Ref<Text>& label, const std::string& text) {
-    if (Text* t = label.get()) t->setText(text);
-}
 
 void armTruck(MonsterTruckController& controller, bool damage) {
     controller.shouldDamage = damage;

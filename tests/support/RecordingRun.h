@@ -18,17 +18,24 @@ public:
     int trickPoints = 0;
     std::string trickLabel;
     std::optional<PlayArea> area;
+    int blocks = 0;
+    std::vector<vec3> smashedAt, smashedRotation;
+    float clockSeconds = 0;
+    bool ended = false;
 
     const ModeSettings& mode() const override { return settings; }
-    bool hasEnded() const override { return false; }
-    void endRun() override {}
+    bool hasEnded() const override { return ended; }
+    void endRun() override { ended = true; }
     void truckReported(const GameObject&, TruckEvent event) override { events.push_back(event); }
-    void addClockSeconds(float) override {}
-    void countSmashBlock() override {}
-    void countSmashedBlock(const vec3&, const vec3&) override {}
+    void addClockSeconds(float seconds) override { clockSeconds += seconds; }
+    void countSmashBlock() override { ++blocks; }
+    void countSmashedBlock(const vec3& position, const vec3& eulerDegrees) override {
+        smashedAt.push_back(position);
+        smashedRotation.push_back(eulerDegrees);
+    }
     std::vector<TruckListing> truckListings() const override { return {}; }
-    float playerResult(ResultScore) const override { return 0; }
-    int smashBlocksInRun() const override { return 0; }
+    float playerResult(ResultScore) const override { return static_cast<float>(smashedAt.size()); }
+    int smashBlocksInRun() const override { return blocks; }
     std::optional<PlayArea> playArea() const override { return area; }
     void leaveRun() override {}
     void awardTrickPoints(int points, const std::string& label) override {

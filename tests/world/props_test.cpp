@@ -1,6 +1,6 @@
 // The props the stadium places: breakable blocks, element looks and car rows, texture
 // variants and timed removal.
-#include "FakeRun.h"
+#include "support/RecordingRun.h"
 #include "SmallScene.h"
 
 #include "common/Keys.h"
@@ -42,7 +42,7 @@ protected:
         write("broken.json", R"({"name": "Broken", "children": {
             "F0": {"position": [-0.5, 0, 0], "components": {"MeshRenderer": {}, "MeshCollider": {"convex": true}}},
             "F1": {"position": [0.5, 0, 0], "components": {"MeshRenderer": {}, "MeshCollider": {"convex": true}}}}})");
-        run = std::make_unique<test::FakeRun>(scene());
+        run = std::make_unique<test::RecordingRun>(scene());
     }
     SmashBlock& block(const vec3& at, float yaw) {
         GameObject& o = make(R"({"name": "Block", "components": {"SmashBlock": {"smashedTemplate": "broken.json"}}})");
@@ -57,7 +57,7 @@ protected:
             if (o->name == "Broken(Clone)" && !o->destroyed()) out.push_back(o);
         return out;
     }
-    std::unique_ptr<test::FakeRun> run;
+    std::unique_ptr<test::RecordingRun> run;
 };
 
 TEST_F(Blocks, ABlockIsArmedAfterFiveSecondsAndCountedOnceHoweverOftenItIsHit) {

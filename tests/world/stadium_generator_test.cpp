@@ -1,7 +1,7 @@
 // The procedural stadium on small templates: the ring, the start gate, the tiers, the element
 // count with mirroring, the order and number of draws, the mode's element list, and editor
 // values that must still give a sound stadium.
-#include "FakeRun.h"
+#include "support/RecordingRun.h"
 #include "SmallScene.h"
 
 #include "engine/scene/Engine.h"
@@ -189,7 +189,7 @@ TEST_F(Generator, SetupDrawsTheParametersInRangeAndAStadiumOfOneSeedRepeats) {
 }
 
 TEST_F(Generator, TheModeChoosesTheElementListAndTheDerbyGetsNone) {
-    test::FakeRun run(scene());
+    test::RecordingRun run(scene());
     struct Case {
         StadiumElements wanted;
         const char* name; // of every element, or none
