@@ -59,6 +59,7 @@ void GameManager::configure(const Fields& f) {
         *ref = f.component<Text>(name);
     r._progressBar = f.component<Image>("_progressBar");
     r.stadiumImage = f.component<Image>("stadiumImage");
+    r.goFadeSeconds = f.getFloat("goFadeSeconds", r.goFadeSeconds);
     r.selectTruckBTNimage = f.component<Image>("selectTruckBTNimage");
     r.selectColor = f.getColor("selectColor", r.selectColor);
     r.affordableColor = f.getColor("affordableColor", r.affordableColor);

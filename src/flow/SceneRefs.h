@@ -37,6 +37,7 @@ struct SceneRefs {
     ObjectRef mainCamera, canvas, gameplayCanvas, postGameplayCanvas, preGameplayCanvas, cardboardCam;
     // The run's HUD.
     Ref<Text> timerTxt, countdownText, trickText, trickPointsText;
+    float goFadeSeconds = 0.8f; // s of wall time over which "GO!" fades out
     Ref<Text> complessiveSmashBoxesTXT, destroiedSmashBoxesTXT;
     Ref<Image> trickFill;
     ObjectRef trickDash, smashDash;
