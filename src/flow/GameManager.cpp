@@ -51,6 +51,7 @@ void GameManager::configure(const Fields& f) {
                              {&r.truckName, "truckName"}, {&r.selectTruckBTNtext, "selectTruckBTNtext"},
                              {&r.dayTimeText, "dayTimeText"}, {&r.timerTxt, "timerTxt"},
                              {&r.countdownText, "countdownText"}, {&r.trickText, "trickText"},
+                             {&r.speedometerText, "speedometerText"},
                              {&r.trickPointsText, "trickPointsText"},
                              {&r.complessiveSmashBoxesTXT, "complessiveSmashBoxesTXT"},
                              {&r.destroiedSmashBoxesTXT, "destroiedSmashBoxesTXT"},

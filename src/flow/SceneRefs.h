@@ -36,7 +36,7 @@ struct SceneRefs {
     // Canvases and cameras.
     ObjectRef mainCamera, canvas, gameplayCanvas, postGameplayCanvas, preGameplayCanvas, cardboardCam;
     // The run's HUD.
-    Ref<Text> timerTxt, countdownText, trickText, trickPointsText;
+    Ref<Text> timerTxt, countdownText, trickText, trickPointsText, speedometerText;
     float goFadeSeconds = 0.8f; // s of wall time over which "GO!" fades out
     Ref<Text> complessiveSmashBoxesTXT, destroiedSmashBoxesTXT;
     Ref<Image> trickFill;

@@ -123,6 +123,16 @@ TEST_F(FreestyleRun, GoFadesWithinASecondEvenWhenFramesAreSlow) {
     EXPECT_EQ(gm().refs.countdownText->color.a, opaque) << "ready for the next run";
 }
 
+TEST_F(FreestyleRun, TheSpeedometerReadsTheTrucksSpeed) {
+    while (!gm().run.started && gameTime() < 10) game->step();
+    driverOf(truck()).onGas(true);
+    runToEnd(4);
+    const int shown = std::stoi(gm().refs.speedometerText->text);
+    EXPECT_NEAR(shown, std::abs(truck().speed) * 3.6f, 1.0f);
+    EXPECT_GT(shown, 20);
+    EXPECT_NE(gm().refs.speedometerText->text.find(" km/h"), std::string::npos);
+}
+
 TEST_F(FreestyleRun, TheEndPaysTheRankOnceIntoBothWallets) {
     const float before = display(), beforeSaved = authoritative();
     gm().run.startEndRoutine();
