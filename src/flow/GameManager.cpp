@@ -62,6 +62,8 @@ void GameManager::configure(const Fields& f) {
     r.stadiumImage = f.component<Image>("stadiumImage");
     r.goFadeSeconds = f.getFloat("goFadeSeconds", r.goFadeSeconds);
     r.selectTruckBTNimage = f.component<Image>("selectTruckBTNimage");
+    for (Image* bar : f.components<Image>("truckFigureBars")) r.truckFigureBars.emplace_back(bar);
+    for (Text* text : f.components<Text>("truckFigureTexts")) r.truckFigureTexts.emplace_back(text);
     r.selectColor = f.getColor("selectColor", r.selectColor);
     r.affordableColor = f.getColor("affordableColor", r.affordableColor);
     r.unaffordableColor = f.getColor("unaffordableColor", r.unaffordableColor);
