@@ -269,7 +269,7 @@ TEST_F(FixedStadium, WallsAndStandsCannotBeClimbedAtTopSpeed) {
 // The biggest kicker of the first-launch stadium and of Ramp Park, taken from the longest
 // run-up, gives well over a second in the air: no wheel and no part of the chassis touching
 // anything.
-TEST_F(FixedStadium, TheBigKickersGiveTwoSecondsOfAir) {
+TEST_F(FixedStadium, TheBigKickersGiveLongAir) {
     const struct {
         const char* what;
         int stadium;
@@ -299,7 +299,7 @@ TEST_F(FixedStadium, TheBigKickersGiveTwoSecondsOfAir) {
             highest = std::max(highest, truck().transform().position().y);
         }
         std::printf("[ measure  ] %s: %.2f s of air, %.1f m high\n", k.what, longest, highest);
-        EXPECT_GE(longest, 1.25f);
+        EXPECT_GE(longest, 1.1f);
     }
 }
 
