@@ -51,6 +51,7 @@ void GameManager::configure(const Fields& f) {
                              {&r.truckName, "truckName"}, {&r.selectTruckBTNtext, "selectTruckBTNtext"},
                              {&r.dayTimeText, "dayTimeText"}, {&r.timerTxt, "timerTxt"},
                              {&r.countdownText, "countdownText"}, {&r.trickText, "trickText"},
+                             {&r.speedometerText, "speedometerText"},
                              {&r.trickPointsText, "trickPointsText"},
                              {&r.complessiveSmashBoxesTXT, "complessiveSmashBoxesTXT"},
                              {&r.destroiedSmashBoxesTXT, "destroiedSmashBoxesTXT"},
@@ -59,7 +60,10 @@ void GameManager::configure(const Fields& f) {
         *ref = f.component<Text>(name);
     r._progressBar = f.component<Image>("_progressBar");
     r.stadiumImage = f.component<Image>("stadiumImage");
+    r.goFadeSeconds = f.getFloat("goFadeSeconds", r.goFadeSeconds);
     r.selectTruckBTNimage = f.component<Image>("selectTruckBTNimage");
+    for (Image* bar : f.components<Image>("truckFigureBars")) r.truckFigureBars.emplace_back(bar);
+    for (Text* text : f.components<Text>("truckFigureTexts")) r.truckFigureTexts.emplace_back(text);
     r.selectColor = f.getColor("selectColor", r.selectColor);
     r.affordableColor = f.getColor("affordableColor", r.affordableColor);
     r.unaffordableColor = f.getColor("unaffordableColor", r.unaffordableColor);

@@ -12,6 +12,7 @@
 #include "flow/SaveNotice.h"
 #include "flow/SeedHash.h"
 #include "flow/StadiumPreview.h"
+#include "flow/TruckFigures.h"
 #include "truck/MonsterTruckController.h"
 #include "truck/TruckManager.h"
 #include "ui/CameraManager.h"
@@ -117,6 +118,25 @@ void Garage::truckSelector(int step) {
     if (!truck) return;
     showSelectControl(*truck);
     if (GameObject* d = gm_.refs.dollarSignTruckSelector.get()) d->setActive(!gm_.wallet().owns(truck->id));
+    showFigures();
+}
+
+void Garage::showFigures() const {
+    const float gravity = gm_.mode().gravity;
+    std::array<float, 4> best{};
+    for (const Prefab* truck : gm_.catalogue.trucks) {
+        const std::array<float, 4> v = figuresOf(truck->asset(), gravity).values();
+        for (size_t i = 0; i < best.size(); ++i) best[i] = std::max(best[i], v[i]);
+    }
+    const TruckFigures shown = figuresOf(gm_.catalogue.trucks[static_cast<size_t>(c)]->asset(), gravity);
+    const std::array<float, 4> values = shown.values();
+    const std::array<std::string, 4> texts = shown.texts();
+    const SceneRefs& r = gm_.refs;
+    for (size_t i = 0; i < values.size(); ++i) {
+        if (Image* bar = i < r.truckFigureBars.size() ? r.truckFigureBars[i].get() : nullptr)
+            bar->fillAmount = best[i] > 0 ? values[i] / best[i] : 0;
+        if (Text* text = i < r.truckFigureTexts.size() ? r.truckFigureTexts[i].get() : nullptr) text->setText(texts[i]);
+    }
 }
 
 void Garage::askToBuyTruck() {

@@ -45,6 +45,8 @@ public:
 private:
     // The select control's caption and colour for the truck shown.
     void showSelectControl(const TruckManager& truck) const;
+    // The figures of the truck shown, each bar measured against the best of the catalogue.
+    void showFigures() const;
 
     GameManager& gm_;
 };

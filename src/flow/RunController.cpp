@@ -44,6 +44,14 @@ void RunController::update() {
     if (gm_.scene().buildIndex() != GameManager::gameplayScene) return;
     StopWatchCalcul();
     if (stadiumIntro) flyIntroCamera();
+    showSpeed();
+}
+
+void RunController::showSpeed() const {
+    Text* label = gm_.refs.speedometerText.get();
+    const auto* controller = onTruck<MonsterTruckController>(gm_.activeTruck);
+    if (!label || !controller) return;
+    label->setText(std::to_string(std::lround(std::abs(controller->speed) * 3.6f)) + " km/h");
 }
 
 // A slow glide along the stands; it covers the same distance per frame at any frame rate.

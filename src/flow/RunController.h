@@ -68,6 +68,7 @@ private:
     void armDamage();
     void StopWatchCalcul();
     void flyIntroCamera();
+    void showSpeed() const;
     void scoreResults();
     Routine StadiumIntro();
     Routine Countdown();

@@ -361,8 +361,18 @@ Routine RunController::Countdown() {
     if (auto* driver = onTruck<PlayerDriver>(gm_.activeTruck)) driver->controllable = true;
     armDamage();
     if (auto* opponent = onTruck<AImodule>(aiTruck)) opponent->active = true;
-    co_await wait(1);
-    if (Text* t = r.countdownText.get()) t->gameObject().setActive(false);
+    // On the wall clock: a slow frame (a heavy night scene) must not hold "GO!" up for seconds.
+    Text* go = r.countdownText.get();
+    const float opaque = go ? go->color.a : 1;
+    for (float shown = 0; go && shown < r.goFadeSeconds; shown += gm_.scene().time().unscaledDeltaTime) {
+        go->color.a = opaque * (1 - shown / r.goFadeSeconds);
+        co_await nextFrame();
+        go = r.countdownText.get();
+    }
+    if (go) {
+        go->gameObject().setActive(false);
+        go->color.a = opaque;
+    }
 }
 
 } // namespace cf

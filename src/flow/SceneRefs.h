@@ -29,6 +29,8 @@ struct SceneRefs {
     ObjectRef purchaseConfirm; // asks before a purchase; its texts name the price and what is left
     Ref<Text> purchaseConfirmText, purchaseMoneyLeftText;
     Ref<Image> selectTruckBTNimage;
+    std::vector<Ref<Image>> truckFigureBars; // top speed, acceleration, grip, weight: fills 0..1
+    std::vector<Ref<Text>> truckFigureTexts; // the same figures in their units
     // The select control's colour: an owned truck, a price the wallet covers, one it does not.
     vec4 selectColor{0.18f, 0.7f, 0.27f, 1}, affordableColor{0.12f, 0.45f, 0.85f, 1}, unaffordableColor{0.4f, 0.4f, 0.42f, 1};
     Ref<Text> moneyTXT, stadiumName, truckName, selectTruckBTNtext, dayTimeText;
@@ -36,7 +38,8 @@ struct SceneRefs {
     // Canvases and cameras.
     ObjectRef mainCamera, canvas, gameplayCanvas, postGameplayCanvas, preGameplayCanvas, cardboardCam;
     // The run's HUD.
-    Ref<Text> timerTxt, countdownText, trickText, trickPointsText;
+    Ref<Text> timerTxt, countdownText, trickText, trickPointsText, speedometerText;
+    float goFadeSeconds = 0.8f; // s of wall time over which "GO!" fades out
     Ref<Text> complessiveSmashBoxesTXT, destroiedSmashBoxesTXT;
     Ref<Image> trickFill;
     ObjectRef trickDash, smashDash;

@@ -35,7 +35,7 @@ public:
     Ref<Text> title;
     float cashReward = 0; // the last reward paid, a whole amount
     Ref<Text> recordText; // hill-climb record
-    vec4 playerRowBackground{0.85f, 0.42f, 0.08f, 0.95f}; // RGBA 0..1 behind the player's row
+    vec4 playerRowBackground{0.36f, 0.1f, 0.14f, 0.97f}; // RGBA 0..1 behind the player's row
     int rowsAbovePlayer = 2; // rows left above the player's when the table scrolls to it
 
     void configure(const Fields& f) override;

@@ -8,6 +8,7 @@
 #include "flow/RotateObject.h"
 #include "engine/ui/Controls.h"
 #include "engine/ui/Widgets.h"
+#include "flow/TruckFigures.h"
 #include "truck/TruckManager.h"
 
 #include <gtest/gtest.h>
@@ -97,6 +98,28 @@ TEST_F(Garage, ThePriceButtonShowsWhetherTheWalletCoversIt) {
     gm().garage.askToBuyTruck();
     EXPECT_FALSE(game->object("HUD/PurchaseConfirm")->activeSelf());
     EXPECT_TRUE(game->object("HUD/NotEnoughMoney")->activeSelf());
+}
+
+TEST_F(Garage, EachTrucksFiguresShowAsBarsAgainstTheBestOfTheCatalogue) {
+    const auto fill = [&](const char* row) {
+        return game->object(("TruckSelectionCanvas/Figures/" + std::string(row) + "/Bar/Fill").c_str())->getComponent<Image>()->fillAmount;
+    };
+    std::array<float, 4> best{};
+    for (int step = 0; step < gm().catalogue.size(); ++step) {
+        gm().garage.truckSelector(+1);
+        const TruckFigures f = figuresOf(gm().catalogue.trucks[static_cast<size_t>(gm().garage.c)]->asset(), gm().mode().gravity);
+        EXPECT_GT(f.topSpeedKmh, 40);
+        EXPECT_GT(f.accelerationMs2, 1);
+        EXPECT_GT(f.weightKg, 50);
+        const float fills[] = {fill("TopSpeed"), fill("Acceleration"), fill("Grip"), fill("Weight")};
+        for (size_t i = 0; i < best.size(); ++i) {
+            EXPECT_GT(fills[i], 0);
+            EXPECT_LE(fills[i], 1);
+            best[i] = std::max(best[i], fills[i]);
+        }
+        EXPECT_EQ(game->object("TruckSelectionCanvas/Figures/TopSpeed/Value")->getComponent<Text>()->text, f.texts()[0]);
+    }
+    for (float b : best) EXPECT_FLOAT_EQ(b, 1) << "the best truck fills its bar";
 }
 
 TEST_F(Garage, TheQuitControlEndsTheGame) {

@@ -107,6 +107,32 @@ TEST_F(FreestyleRun, CountdownThenTheClockEndsTheRunAtSixtySeconds) {
     EXPECT_TRUE(gm().refs.postGameplayCanvas->activeSelf());
 }
 
+// A heavy scene draws slowly and game time then runs behind the wall clock; "GO!" still fades
+// out within a second of the player's own time.
+TEST_F(FreestyleRun, GoFadesWithinASecondEvenWhenFramesAreSlow) {
+    while (countdown() != "GO!" && gameTime() < 10) game->step();
+    ASSERT_EQ(countdown(), "GO!");
+    const GameObject& label = gm().refs.countdownText->gameObject();
+    const float opaque = gm().refs.countdownText->color.a;
+    // Frames of half a second: longer than the engine lets one frame of game time last.
+    game->engine->frame(0.5f);
+    EXPECT_TRUE(label.activeSelf());
+    EXPECT_LT(gm().refs.countdownText->color.a, opaque) << "fading";
+    game->engine->frame(0.5f);
+    EXPECT_FALSE(label.activeSelf()) << "a second has passed";
+    EXPECT_EQ(gm().refs.countdownText->color.a, opaque) << "ready for the next run";
+}
+
+TEST_F(FreestyleRun, TheSpeedometerReadsTheTrucksSpeed) {
+    while (!gm().run.started && gameTime() < 10) game->step();
+    driverOf(truck()).onGas(true);
+    runToEnd(4);
+    const int shown = std::stoi(gm().refs.speedometerText->text);
+    EXPECT_NEAR(shown, std::abs(truck().speed) * 3.6f, 1.0f);
+    EXPECT_GT(shown, 20);
+    EXPECT_NE(gm().refs.speedometerText->text.find(" km/h"), std::string::npos);
+}
+
 TEST_F(FreestyleRun, TheEndPaysTheRankOnceIntoBothWallets) {
     const float before = display(), beforeSaved = authoritative();
     gm().run.startEndRoutine();

@@ -14,6 +14,8 @@
 #include "engine/components/VirtualCamera.h"
 #include "truck/MonsterTruckController.h"
 #include "truck/TruckRecovery.h"
+#include "truck/Wheel.h"
+#include "engine/components/Joints.h"
 #include "world/RaceTrackGenerator.h"
 #include "world/StadiumGenerator.h"
 
@@ -221,6 +223,7 @@ TEST_F(FixedStadium, WallsAndStandsCannotBeClimbedAtTopSpeed) {
     drives.push_back({"Ramp Park bridge at the stands", 2, 180, vec3(28, 1.2f, 112)});
     drives.push_back({"Ramp Park jump line at the stands", 2, 90, vec3(35, 1.2f, 50)});
     drives.push_back({"Junkyard car row at the stands", 3, 90, vec3(32, 1.2f, 36)});
+    drives.push_back({"Junkyard big kicker at the stands", 3, 0, vec3(30, 1.2f, 6)});
     for (const Drive& d : drives) {
         SCOPED_TRACE(testing::Message() << d.what << ", stadium " << d.stadium << ", yaw " << d.yaw);
         open(d.stadium);
@@ -229,7 +232,7 @@ TEST_F(FixedStadium, WallsAndStandsCannotBeClimbedAtTopSpeed) {
         const vec3 ahead(std::sin(glm::radians(d.yaw)), 0, std::cos(glm::radians(d.yaw)));
         const vec3 middle(0.5f * (xb.x + xb.y), 1.2f, 0.5f * (zb.x + zb.y));
         // A lane off the middle, where the stadiums keep their set pieces.
-        const vec3 lane = vec3(ahead.z, 0, -ahead.x) * (ahead.x != 0 ? 0.3f * (zb.y - zb.x) : 0.3f * (xb.y - xb.x));
+        const vec3 lane = vec3(ahead.z, 0, -ahead.x) * (ahead.x != 0 ? 0.25f * (zb.y - zb.x) : 0.25f * (xb.y - xb.x));
         const vec3 wall = middle + lane + ahead * (ahead.x != 0 ? 0.5f * (xb.y - xb.x) : 0.5f * (zb.y - zb.x));
         truck().transform().setPosition(d.from.value_or(wall - ahead * runUp));
         truck().transform().setEulerAngles(vec3(0, d.yaw, 0));
@@ -260,6 +263,43 @@ TEST_F(FixedStadium, WallsAndStandsCannotBeClimbedAtTopSpeed) {
         EXPECT_GT(lowest.y, 0);
         EXPECT_LT(truck().transform().position().y, 4.5f) << "left up on a wall or the stands";
         EXPECT_EQ(truck().getComponent<TruckRecovery>()->recoveries(), 0) << "the fence, not the guard, must hold it";
+    }
+}
+
+// The biggest kicker of the first-launch stadium and of Ramp Park, taken from the longest
+// run-up, gives well over a second in the air: no wheel and no part of the chassis touching
+// anything.
+TEST_F(FixedStadium, TheBigKickersGiveLongAir) {
+    const struct {
+        const char* what;
+        int stadium;
+        vec3 from; // m, from rest: the longest run-up the stadium gives
+        float yaw; // deg
+    } kickers[] = {
+        {"Ramp Park big kicker", 2, {135, 1.2f, 80}, 270},
+        {"Junkyard big kicker", 3, {30, 1.2f, 6}, 0},
+    };
+    for (const auto& k : kickers) {
+        SCOPED_TRACE(k.what);
+        open(k.stadium);
+        while (!gm().run.started) game->step();
+        truck().transform().setPosition(k.from);
+        truck().transform().setEulerAngles(vec3(0, k.yaw, 0));
+        seconds(1);
+        auto& controller = *truck().getComponent<MonsterTruckController>();
+        driverOf(controller).onGas(true);
+        float air = 0, longest = 0, highest = 0;
+        for (int step = 0; step < 10 * 60; ++step) {
+            game->step();
+            bool down = controller.chassisTouching();
+            for (const HingeJointComponent* axle : controller.wheelJoints)
+                down = down || axle->gameObject().getComponent<Wheel>()->grounded;
+            air = down ? 0 : air + 1.0f / 60;
+            longest = std::max(longest, air);
+            highest = std::max(highest, truck().transform().position().y);
+        }
+        std::printf("[ measure  ] %s: %.2f s of air, %.1f m high\n", k.what, longest, highest);
+        EXPECT_GE(longest, 1.1f);
     }
 }
 

@@ -15,6 +15,7 @@ void VirtualCameraComponent::configure(const Fields& f) {
     follow = f.object("follow");
     offset = f.getVec3("offset", offset);
     damping = f.getFloat("damping", damping);
+    verticalDamping = f.getFloat("verticalDamping", verticalDamping);
     lookAt = f.object("lookAt");
     lookAtOffset = f.getVec3("lookAtOffset", lookAtOffset);
     noiseGain = f.getFloat("noiseGain", noiseGain);
@@ -38,8 +39,12 @@ VirtualCamera VirtualCameraComponent::place(float dt) {
         position_ = desired;
         velocity_ = vec3(0);
         placed_ = true;
-    } else {
+    } else if (verticalDamping <= 0) {
         position_ = smoothDamp(position_, desired, velocity_, damping, dt);
+    } else {
+        position_.x = smoothDamp(position_.x, desired.x, velocity_.x, damping, dt);
+        position_.y = smoothDamp(position_.y, desired.y, velocity_.y, verticalDamping, dt);
+        position_.z = smoothDamp(position_.z, desired.z, velocity_.z, damping, dt);
     }
     VirtualCamera v;
     v.priority = priority;

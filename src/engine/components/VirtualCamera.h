@@ -15,6 +15,9 @@ public:
     ObjectRef follow; // a handle: the followed truck may be destroyed at any moment
     vec3 offset{0, 3, -8}; // m, in the followed object's heading frame
     float damping = 0;     // s
+    // s for the height alone; 0: as `damping`. A slow rise leaves a jumping target climbing
+    // the screen instead of carrying the camera up with it.
+    float verticalDamping = 0;
     ObjectRef lookAt;
     vec3 lookAtOffset{0};  // m, world axes
     float noiseGain = 0;   // shake amplitude gain, 0..1
