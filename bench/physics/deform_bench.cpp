@@ -5,34 +5,25 @@
 //   build/bench/physics/deform_bench
 #include <benchmark/benchmark.h>
 
+#include "support/BenchEngine.h"
+
 #include "engine/components/MeshRenderer.h"
 #include "engine/core/Assets.h"
-#include "engine/core/Log.h"
 #include "engine/scene/Engine.h"
-#include "flow/GameComponents.h"
 #include "world/Deform.h"
 
 #include <filesystem>
 #include <memory>
 #include <string>
-#include <unistd.h>
 
 namespace {
 
 using namespace cf;
 
 void BM_DentTheJunkCar(benchmark::State& state) {
-    Log::setQuiet(true);
-    EngineConfig config;
-    config.assetsDir = std::filesystem::path(CRUSHFIELD_SOURCE_DIR) / "assets";
-    config.dataDir = std::filesystem::temp_directory_path() / ("crushfield-bench-" + std::to_string(::getpid()));
-    config.scenes = {std::string(CRUSHFIELD_SOURCE_DIR) + "/bench/physics/arena.json"};
-    Engine engine(config);
-    registerGameComponents(engine.registry());
-    engine.loadScene(0);
-    engine.frame(0);
-    Scene& scene = *engine.activeScene();
-    GameObject& car = scene.instantiate(engine.assets().prefab("templates/stadiums/junk_car.json"), vec3(0), quat(1, 0, 0, 0));
+    const auto engine = bench::makeBenchEngine(std::string(CRUSHFIELD_SOURCE_DIR) + "/bench/physics/arena.json");
+    Scene& scene = *engine->activeScene();
+    GameObject& car = scene.instantiate(engine->assets().prefab("templates/stadiums/junk_car.json"), vec3(0), quat(1, 0, 0, 0));
     Deform& body = *car.find("Body")->getComponent<Deform>();
     body.maxDeform = 1e9f; // every contact keeps denting, as the first ones do
     body.detachable = false;

@@ -5,19 +5,18 @@
 //   build/bench/physics/truck_step_bench
 #include <benchmark/benchmark.h>
 
+#include "support/BenchEngine.h"
+
 #include "engine/components/Colliders.h"
 #include "engine/components/PhysicsScene.h"
 #include "engine/components/Rigidbody.h"
-#include "engine/core/Log.h"
 #include "engine/scene/Engine.h"
-#include "flow/GameComponents.h"
 #include "truck/MonsterTruckController.h"
 #include "truck/PlayerDriver.h"
 
 #include <filesystem>
 #include <memory>
 #include <string>
-#include <unistd.h>
 
 namespace {
 
@@ -25,15 +24,7 @@ using namespace cf;
 
 struct Arena {
     explicit Arena(bool boxesAwake) {
-        Log::setQuiet(true);
-        EngineConfig config;
-        config.assetsDir = std::filesystem::path(CRUSHFIELD_SOURCE_DIR) / "assets";
-        config.dataDir = std::filesystem::temp_directory_path() / ("crushfield-bench-" + std::to_string(::getpid()));
-        config.scenes = {std::string(CRUSHFIELD_SOURCE_DIR) + "/bench/physics/arena.json"};
-        engine = std::make_unique<Engine>(config);
-        registerGameComponents(engine->registry());
-        engine->loadScene(0);
-        engine->frame(0);
+        engine = bench::makeBenchEngine(std::string(CRUSHFIELD_SOURCE_DIR) + "/bench/physics/arena.json");
         Scene& scene = *engine->activeScene();
         scene.extension<PhysicsScene>().world().setGravity(vec3(0, -13, 0));
         for (int i = 0; i < 2; ++i) {

@@ -6,17 +6,15 @@
 //   build/bench/world/city_bench
 #include <benchmark/benchmark.h>
 
-#include "engine/core/Log.h"
+#include "support/BenchEngine.h"
+
 #include "engine/core/Scene.h"
 #include "engine/scene/Engine.h"
-#include "engine/scene/EngineComponents.h"
-#include "flow/GameComponents.h"
 #include "world/SimpleCityGenerator.h"
 
 #include <filesystem>
 #include <memory>
 #include <string>
-#include <unistd.h>
 
 namespace {
 
@@ -24,16 +22,7 @@ using namespace cf;
 
 struct CityScene {
     CityScene() {
-        Log::setQuiet(true);
-        EngineConfig config;
-        config.assetsDir = std::filesystem::path(CRUSHFIELD_SOURCE_DIR) / "assets";
-        config.dataDir = std::filesystem::temp_directory_path() / ("crushfield-bench-" + std::to_string(::getpid()));
-        config.scenes = {std::string(CRUSHFIELD_SOURCE_DIR) + "/bench/world/city_scene.json"};
-        engine = std::make_unique<Engine>(config);
-        registerEngineComponents(engine->registry(), *engine);
-        registerGameComponents(engine->registry());
-        engine->loadScene(0);
-        engine->frame(0);
+        engine = bench::makeBenchEngine(std::string(CRUSHFIELD_SOURCE_DIR) + "/bench/world/city_scene.json");
         generator = engine->activeScene()->find("CITY_GENERATOR")->getComponent<SimpleCityGenerator>();
     }
     ~CityScene() { std::filesystem::remove_all(engine->config().dataDir); }

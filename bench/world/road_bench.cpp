@@ -6,18 +6,16 @@
 //   build/bench/world/road_bench
 #include <benchmark/benchmark.h>
 
-#include "engine/core/Log.h"
+#include "support/BenchEngine.h"
+
 #include "engine/core/Scene.h"
 #include "engine/scene/Engine.h"
-#include "engine/scene/EngineComponents.h"
-#include "flow/GameComponents.h"
 #include "world/RoadGenerator.h"
 
 #include <filesystem>
 #include <fstream>
 #include <memory>
 #include <string>
-#include <unistd.h>
 
 namespace {
 
@@ -34,16 +32,7 @@ double residentMiB() {
 
 struct RoadScene {
     RoadScene() {
-        Log::setQuiet(true);
-        EngineConfig config;
-        config.assetsDir = std::filesystem::path(CRUSHFIELD_SOURCE_DIR) / "assets";
-        config.dataDir = std::filesystem::temp_directory_path() / ("crushfield-bench-" + std::to_string(::getpid()));
-        config.scenes = {std::string(CRUSHFIELD_SOURCE_DIR) + "/bench/world/road_scene.json"};
-        engine = std::make_unique<Engine>(config);
-        registerEngineComponents(engine->registry(), *engine);
-        registerGameComponents(engine->registry());
-        engine->loadScene(0);
-        engine->frame(0);
+        engine = bench::makeBenchEngine(std::string(CRUSHFIELD_SOURCE_DIR) + "/bench/world/road_scene.json");
         truck = engine->activeScene()->find("Truck");
         road = engine->activeScene()->find("HILL_ROAD")->getComponent<RoadGenerator>();
     }

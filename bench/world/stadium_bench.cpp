@@ -5,17 +5,16 @@
 //   build/bench/world/stadium_bench
 #include <benchmark/benchmark.h>
 
+#include "support/BenchEngine.h"
+
 #include "common/Selection.h"
-#include "engine/core/Log.h"
 #include "engine/scene/Engine.h"
-#include "flow/GameComponents.h"
 #include "world/StadiumGenerator.h"
 
 #include <algorithm>
 #include <filesystem>
 #include <memory>
 #include <string>
-#include <unistd.h>
 
 namespace {
 
@@ -24,16 +23,8 @@ using namespace cf;
 // The gameplay scene, loaded once; each build works on a fresh copy of its procedural stadium.
 struct Gameplay {
     Gameplay() {
-        Log::setQuiet(true);
-        EngineConfig config;
-        config.assetsDir = std::filesystem::path(CRUSHFIELD_SOURCE_DIR) / "assets";
-        config.dataDir = std::filesystem::temp_directory_path() / ("crushfield-bench-" + std::to_string(::getpid()));
-        config.scenes = {"scenes/gameplay.json"};
-        engine = std::make_unique<Engine>(config);
-        registerGameComponents(engine->registry());
         selection().reset();
-        engine->loadScene(0);
-        engine->frame(1 / 60.0f);
+        engine = bench::makeBenchEngine("scenes/gameplay.json", 1 / 60.0f);
         stadium = engine->activeScene()->findAny("STADIUMS/Stadium1");
     }
     ~Gameplay() { std::filesystem::remove_all(engine->config().dataDir); }

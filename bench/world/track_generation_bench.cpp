@@ -5,18 +5,17 @@
 //   build/bench/world/track_generation_bench
 #include <benchmark/benchmark.h>
 
-#include "engine/core/Log.h"
+#include "support/BenchEngine.h"
+
 #include "engine/core/Scene.h"
 #include "engine/scene/Engine.h"
 #include "engine/spline/SplinePath.h"
-#include "flow/GameComponents.h"
 #include "world/RaceTrackGenerator.h"
 
 #include <filesystem>
 #include <fstream>
 #include <memory>
 #include <string>
-#include <unistd.h>
 
 namespace {
 
@@ -24,19 +23,10 @@ using namespace cf;
 
 struct EmptyScene {
     EmptyScene() {
-        Log::setQuiet(true);
-        const auto dir = std::filesystem::temp_directory_path() /
-                         ("crushfield-bench-" + std::to_string(::getpid()));
+        const auto dir = bench::benchDataDir();
         std::filesystem::create_directories(dir);
         std::ofstream(dir / "empty.json") << R"({"objects": {}})";
-        EngineConfig config;
-        config.assetsDir = std::filesystem::path(CRUSHFIELD_SOURCE_DIR) / "assets";
-        config.dataDir = dir;
-        config.scenes = {(dir / "empty.json").string()};
-        engine = std::make_unique<Engine>(config);
-        registerGameComponents(engine->registry());
-        engine->loadScene(0);
-        engine->frame(0);
+        engine = bench::makeBenchEngine((dir / "empty.json").string());
     }
     ~EmptyScene() { std::filesystem::remove_all(engine->config().dataDir); }
     Scene& scene() { return *engine->activeScene(); }

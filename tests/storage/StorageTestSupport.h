@@ -10,7 +10,9 @@
 #include <filesystem>
 #include <limits>
 #include <sstream>
+#include <csignal>
 #include <string>
+#include <sys/wait.h>
 #include <unistd.h>
 #include <vector>
 
@@ -55,6 +57,43 @@ protected:
 
     std::filesystem::path dir_;
 };
+
+// What came of a child killed part-way through its work.
+struct KilledChild {
+    bool forked = false;  // a child ran at all
+    bool started = false; // it said it was under way before the kill
+    int status = 0;       // as waitpid gives it
+};
+
+// A child tells its parent it is under way (see killMidWork); it gives up if nobody listens.
+inline void signalUnderWay(int ready) {
+    const char byte = 1;
+    if (::write(ready, &byte, 1) != 1) ::_exit(2);
+}
+
+// Forks a child that runs `work(ready)`, which calls signalUnderWay(ready) once its writes are
+// on the way and never returns; waits for that, lets `delayUs` pass, and kills the child.
+template <class Work> KilledChild killMidWork(Work work, useconds_t delayUs) {
+    KilledChild result;
+    int pipeEnds[2];
+    if (::pipe(pipeEnds) != 0) return result;
+    const pid_t child = ::fork();
+    if (child < 0) return result;
+    if (child == 0) {
+        ::close(pipeEnds[0]);
+        work(pipeEnds[1]);
+        ::_exit(0);
+    }
+    result.forked = true;
+    ::close(pipeEnds[1]);
+    char byte = 0;
+    result.started = ::read(pipeEnds[0], &byte, 1) == 1;
+    ::close(pipeEnds[0]);
+    ::usleep(delayUs);
+    ::kill(child, SIGKILL);
+    if (::waitpid(child, &result.status, 0) != child) result.forked = false;
+    return result;
+}
 
 // Built by appending: `"f" + std::to_string(i)` trips a false -Wrestrict in GCC 12.
 inline std::string numberedKey(std::string prefix, size_t i) {

@@ -3,9 +3,7 @@
 
 #include "StorageTestSupport.h"
 
-#include <csignal>
 #include <random>
-#include <sys/wait.h>
 
 namespace cf::test {
 namespace {
@@ -30,10 +28,7 @@ const std::vector<std::string> keys = {"money", "best.distance", "level.3.time",
         }
         prefs.setString("name", pass % 2 == 1 ? "new" : "old");
         prefs.flush();
-        if (pass == 1) {
-            const char byte = 1;
-            if (::write(ready, &byte, 1) != 1) ::_exit(2);
-        }
+        if (pass == 1) signalUnderWay(ready);
     }
     ::_exit(0);
 }
@@ -53,24 +48,11 @@ TEST_F(StorageCrash, KilledWritersLeaveTheOldOrTheNewValue) {
     std::minstd_rand delays(20240611);
     for (int round = 0; round < 30; ++round) {
         SCOPED_TRACE(round);
-        int pipeEnds[2];
-        ASSERT_EQ(::pipe(pipeEnds), 0);
-        const pid_t child = ::fork();
-        ASSERT_GE(child, 0);
-        if (child == 0) {
-            ::close(pipeEnds[0]);
-            writeUntilKilled(dir_, prefsFile, pipeEnds[1]);
-        }
-        ::close(pipeEnds[1]);
-        char byte = 0;
-        const bool started = ::read(pipeEnds[0], &byte, 1) == 1;
-        ::close(pipeEnds[0]);
-        ::usleep(static_cast<useconds_t>(delays() % 8000));
-        ::kill(child, SIGKILL);
-        int status = 0;
-        ASSERT_EQ(::waitpid(child, &status, 0), child);
-        ASSERT_TRUE(started);
-        EXPECT_TRUE(WIFSIGNALED(status));
+        const KilledChild killed = killMidWork([&](int ready) { writeUntilKilled(dir_, prefsFile, ready); },
+                                               static_cast<useconds_t>(delays() % 8000));
+        ASSERT_TRUE(killed.forked);
+        ASSERT_TRUE(killed.started);
+        EXPECT_TRUE(WIFSIGNALED(killed.status));
 
         SaveStore store(dir_);
         for (const std::string& key : keys) {

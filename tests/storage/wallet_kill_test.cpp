@@ -1,9 +1,7 @@
 #include "StorageTestSupport.h"
 #include "WalletTestSupport.h"
 
-#include <csignal>
 #include <random>
-#include <sys/wait.h>
 
 namespace cf::test {
 namespace {
@@ -18,10 +16,7 @@ constexpr float rewardAmount = 10, truckPrice = 7;
     WalletFolder folder(dir);
     for (int j = 0; j < 1000000; ++j) {
         if (!folder.wallet.reward(rewardAmount, -1) || !folder.wallet.buy(j, truckPrice)) ::_exit(3);
-        if (j == 0) {
-            const char byte = 1;
-            if (::write(ready, &byte, 1) != 1) ::_exit(2);
-        }
+        if (j == 0) signalUnderWay(ready);
     }
     ::_exit(0);
 }
@@ -37,24 +32,11 @@ TEST_F(WalletKill, KillsAtAnyMomentLeaveAConsistentWallet) {
         std::filesystem::remove_all(dir_);
         std::filesystem::create_directories(dir_);
         WalletFolder::start(dir_); // a fresh install: the starting money
-        int pipeEnds[2];
-        ASSERT_EQ(::pipe(pipeEnds), 0);
-        const pid_t child = ::fork();
-        ASSERT_GE(child, 0);
-        if (child == 0) {
-            ::close(pipeEnds[0]);
-            trade(dir_, pipeEnds[1]);
-        }
-        ::close(pipeEnds[1]);
-        char byte = 0;
-        const bool started = ::read(pipeEnds[0], &byte, 1) == 1;
-        ::close(pipeEnds[0]);
-        ::usleep(static_cast<useconds_t>(delays() % 4000));
-        ::kill(child, SIGKILL);
-        int status = 0;
-        ASSERT_EQ(::waitpid(child, &status, 0), child);
-        ASSERT_TRUE(started);
-        ASSERT_TRUE(WIFSIGNALED(status)) << "the child stopped by itself with " << WEXITSTATUS(status);
+        const KilledChild killed = killMidWork([this](int ready) { trade(dir_, ready); },
+                                               static_cast<useconds_t>(delays() % 4000));
+        ASSERT_TRUE(killed.forked);
+        ASSERT_TRUE(killed.started);
+        ASSERT_TRUE(WIFSIGNALED(killed.status)) << "the child stopped by itself with " << WEXITSTATUS(killed.status);
         killedMidChange += !leftovers(dir_).empty();
 
         const auto after = WalletFolder::start(dir_);
