@@ -192,6 +192,16 @@ TEST_F(DrivingControls, PedalsAndArrowsStepAsideForAKeyAndReturnWithATouch) {
     EXPECT_EQ(game->engine->prefs().getInt(keys::drivingControls), 2);
 }
 
+TEST_F(DrivingControls, TheNextRunStartsWithTheStoredSettingAndNoFade) {
+    controls().setDrivingControls(2);
+    game->gameManager().flow.playScene(GameManager::gameplayScene);
+    game->step(2);
+    ASSERT_TRUE(game->runUntilScene(GameManager::gameplayScene));
+    for (int i = 0; i < 600 && game->gameManager().run.stadiumIntro; ++i) game->step();
+    EXPECT_EQ(controls().drivingControlsSetting, DrivingControlsSetting::Hidden);
+    for (const Ref<WidgetFade>& f : controls().drivingControls) EXPECT_EQ(f->alpha, 0) << "hidden from the first frame";
+}
+
 TEST(UGUIButton, ShowsItsImageOnlyInsideTheYawWindow) {
     struct Case {
         float yaw;
