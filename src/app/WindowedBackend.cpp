@@ -33,6 +33,10 @@ bool keyFor(SDL_Scancode code, Key& key) {
     }
 }
 
+bool onScreen(const SDL_TouchFingerEvent& finger) {
+    return finger.touchId != SDL_MOUSE_TOUCHID && SDL_GetTouchDeviceType(finger.touchId) == SDL_TOUCH_DEVICE_DIRECT;
+}
+
 float stick(Sint16 v) {
     const float f = v / 32767.0f;
     return std::abs(f) < 0.15f ? 0.0f : std::clamp(f, -1.0f, 1.0f); // dead zone
@@ -98,22 +102,27 @@ void WindowedBackend::handle(const SDL_Event& e) {
     case SDL_MOUSEMOTION:
         if (e.motion.which != SDL_TOUCH_MOUSEID) input.pointerMove(vec2(e.motion.x, e.motion.y));
         break;
-    // The first finger is the pointer; the others can only hold buttons.
+    // The first finger is the pointer; the others can only hold buttons. Only a screen's
+    // fingers count: a trackpad's and the mouse's own (SDL_HINT_MOUSE_TOUCH_EVENTS) already
+    // move the pointer as mouse events.
     case SDL_FINGERDOWN:
+        if (!onScreen(e.tfinger)) break;
         if (!pointerFinger_) {
             pointerFinger_ = e.tfinger.fingerId;
-            input.pointerDown(vec2(e.tfinger.x, e.tfinger.y) * size);
+            input.pointerDown(vec2(e.tfinger.x, e.tfinger.y) * size, InputDevice::Touch);
         } else {
             input.touchDown(e.tfinger.fingerId, vec2(e.tfinger.x, e.tfinger.y) * size);
         }
         break;
     case SDL_FINGERMOTION:
-        if (pointerFinger_ == e.tfinger.fingerId) input.pointerMove(vec2(e.tfinger.x, e.tfinger.y) * size);
+        if (onScreen(e.tfinger) && pointerFinger_ == e.tfinger.fingerId)
+            input.pointerMove(vec2(e.tfinger.x, e.tfinger.y) * size, InputDevice::Touch);
         break;
     case SDL_FINGERUP:
+        if (!onScreen(e.tfinger)) break;
         if (pointerFinger_ == e.tfinger.fingerId) {
             pointerFinger_.reset();
-            input.pointerUp(vec2(e.tfinger.x, e.tfinger.y) * size);
+            input.pointerUp(vec2(e.tfinger.x, e.tfinger.y) * size, InputDevice::Touch);
         } else {
             input.touchUp(e.tfinger.fingerId, vec2(e.tfinger.x, e.tfinger.y) * size);
         }

@@ -18,6 +18,7 @@ inline constexpr const char* shouldDamage = "ShouldDamage";         // int 0/1
 inline constexpr const char* graphicQuality = "GraphicQuality";     // int
 inline constexpr const char* destructionQuality = "DestructionQuality"; // int 0..2
 inline constexpr const char* controlType = "controlType";           // int: 0 buttons, else tilt
+inline constexpr const char* drivingControls = "drivingControls";   // int: 0 automatic, 1 always shown, 2 never
 inline constexpr const char* turnSensitivity = "turnSensitivity";   // float
 inline constexpr const char* returnSensitivity = "returnSensitivity"; // float
 inline constexpr const char* gasSensitivity = "gasSensitivity";     // float

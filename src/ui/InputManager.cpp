@@ -1,10 +1,13 @@
 #include "ui/InputManager.h"
 
+#include "common/Keys.h"
 #include "common/ModeSettings.h"
 #include "common/RunContract.h"
 #include "engine/core/Fields.h"
-#include "engine/input/Input.h"
+#include "engine/core/Log.h"
+#include "engine/math/MathUtil.h"
 #include "engine/scene/Engine.h"
+#include "engine/storage/PreferenceStore.h"
 #include "engine/ui/Controls.h"
 #include "engine/ui/Widgets.h"
 #include "truck/MonsterTruckController.h"
@@ -28,6 +31,8 @@ void InputManager::configure(const Fields& f) {
     brakeBTN = f.component<RectLayout>("brakeBTN");
     replaySlider = f.component<Slider>("replaySlider");
     accelometer = f.getBool("accelometer", accelometer);
+    for (WidgetFade* fade : f.components<WidgetFade>("drivingControls")) drivingControls.emplace_back(fade);
+    drivingControlsFadeSeconds = f.getFloat("drivingControlsFadeSeconds", drivingControlsFadeSeconds);
 }
 
 void InputManager::publishOperations(OperationTable& ops) {
@@ -43,7 +48,18 @@ void InputManager::publishOperations(OperationTable& ops) {
     ops.addInt("setControls", [this](int i) { setControls(i); });
     ops.add("invertBrakePosition", [this] { invertBrakePosition(); });
     ops.add("revertBrakePosition", [this] { revertBrakePosition(); });
+    ops.addInt("setDrivingControls", [this](int i) { setDrivingControls(i); });
 }
+
+void InputManager::awake() {
+    // A stored value this game never writes reads as the default.
+    const int stored = engine().prefs().getInt(keys::drivingControls);
+    if (stored >= 0 && stored <= static_cast<int>(DrivingControlsSetting::Hidden))
+        drivingControlsSetting = static_cast<DrivingControlsSetting>(stored);
+}
+
+// The controls come back with the HUD as they should be, without fading in front of the player.
+void InputManager::onEnable() { followDrivingControlsSetting(1); }
 
 // The controls are only shown once a truck is set; a call before that has nothing to drive.
 void InputManager::gas(bool i) {
@@ -114,8 +130,38 @@ void InputManager::invertBrakePosition() { placeBrake(vec2(0, 0), vec2(183.5f, 3
 
 void InputManager::revertBrakePosition() { placeBrake(vec2(1, 0), vec2(-509.2f, 301.6f)); }
 
+void InputManager::setDrivingControls(int i) {
+    if (i < 0 || i > static_cast<int>(DrivingControlsSetting::Hidden)) {
+        Log::warning("input: setDrivingControls takes 0 (automatic), 1 (always shown) or 2 (never shown), not " +
+                     std::to_string(i));
+        return;
+    }
+    drivingControlsSetting = static_cast<DrivingControlsSetting>(i);
+    engine().prefs().setInt(keys::drivingControls, i);
+}
+
+bool InputManager::drivingControlsShown(DrivingControlsSetting setting, std::optional<InputDevice> lastTouchKeyOrPad) {
+    if (setting != DrivingControlsSetting::Automatic) return setting == DrivingControlsSetting::Shown;
+    return lastTouchKeyOrPad != InputDevice::Keyboard && lastTouchKeyOrPad != InputDevice::Gamepad;
+}
+
+void InputManager::followDrivingControlsSetting(float fadeStep) {
+    const std::optional<InputDevice> last =
+        engine().input().lastUsed({InputDevice::Touch, InputDevice::Keyboard, InputDevice::Gamepad});
+    const bool shown = drivingControlsShown(drivingControlsSetting, last);
+    for (const Ref<WidgetFade>& control : drivingControls)
+        if (WidgetFade* fade = control.get()) {
+            // Shown at once, so that the touch that brings them back already presses one.
+            fade->alpha = shown ? 1.0f : moveTowards(fade->alpha, 0, fadeStep);
+            fade->catchesPointer = shown;
+        }
+}
+
 void InputManager::update() {
     const Input& input = engine().input();
+    followDrivingControlsSetting(drivingControlsFadeSeconds > 0
+                                     ? scene().time().unscaledDeltaTime / drivingControlsFadeSeconds
+                                     : 1.0f);
     if (accelometer) turn(input.acceleration().x);
     // Keyboard twins of the on-screen camera and reset controls, where those are shown.
     auto shown = [](const ObjectRef& o) { return o && o->activeInHierarchy(); };

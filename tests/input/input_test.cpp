@@ -3,6 +3,8 @@
 #include <cmath>
 #include <gtest/gtest.h>
 #include <limits>
+#include <optional>
+#include <vector>
 
 namespace cf {
 namespace {
@@ -60,6 +62,40 @@ TEST(Input, FurtherFingersShowTheirPressAndReleaseForOneFrame) {
     EXPECT_TRUE(input.touches()[0].releasedThisFrame);
     input.beginFrame();
     EXPECT_TRUE(input.touches().empty());
+}
+
+TEST(Input, RemembersWhichDeviceWasUsedLast) {
+    using D = InputDevice;
+    const std::initializer_list<D> drivingDevices{D::Touch, D::Keyboard, D::Gamepad};
+    const std::initializer_list<D> all{D::Touch, D::Mouse, D::Keyboard, D::Gamepad};
+    auto touch = [](Input& in) { in.touchDown(1, vec2(5)); };
+    auto finger = [](Input& in) { in.pointerDown(vec2(5), D::Touch); };
+    auto mouse = [](Input& in) { in.pointerMove(vec2(5)); };
+    auto key = [](Input& in) { in.setKey(Key::W, true); };
+    auto back = [](Input& in) { in.setKey(Key::Escape, true); }; // also a phone's back key
+    auto padAtRest = [](Input& in) { in.setGamepad(vec2(0), 0, 0, 0, false); };
+    auto pad = [](Input& in) { in.setGamepad(vec2(0), 0, 0, 0.4f, false); };
+    using Step = void (*)(Input&);
+    const struct {
+        const char* what;
+        std::vector<Step> steps;
+        std::optional<D> last, lastDriving;
+    } cases[] = {
+        {"nothing yet", {}, std::nullopt, std::nullopt},
+        {"touch then key", {touch, key}, D::Keyboard, D::Keyboard},
+        {"key then touch", {key, touch}, D::Touch, D::Touch},
+        {"key then the first finger", {key, finger}, D::Touch, D::Touch},
+        {"key then mouse", {key, mouse}, D::Mouse, D::Keyboard},
+        {"touch then pad", {touch, pad}, D::Gamepad, D::Gamepad},
+        {"a pad at rest is not used", {touch, padAtRest}, D::Touch, D::Touch},
+        {"back is not driving", {touch, back}, D::Touch, D::Touch},
+    };
+    for (const auto& c : cases) {
+        Input input;
+        for (Step s : c.steps) s(input);
+        EXPECT_EQ(input.lastUsed(all), c.last) << c.what;
+        EXPECT_EQ(input.lastUsed(drivingDevices), c.lastDriving) << c.what;
+    }
 }
 
 TEST(Input, AccelerometerReadingsTurnWithTheScreen) {

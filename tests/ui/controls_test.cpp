@@ -13,7 +13,9 @@
 #include "ui/InputManager.h"
 #include "ui/UGUIButton.h"
 
+#include <algorithm>
 #include <gtest/gtest.h>
+#include <optional>
 
 namespace cf {
 namespace {
@@ -122,6 +124,82 @@ TEST_F(DrivingControls, KeysTwinTheCameraAndResetControlsAndEscapeLeavesTheRun) 
 
     tapKey(Key::Escape);
     EXPECT_TRUE(game->runUntilScene(GameManager::garageScene));
+}
+
+TEST(InputManager, DrivingControlsShowUnlessTheLastDrivingInputWasAKeyOrAPad) {
+    using S = DrivingControlsSetting;
+    using D = InputDevice;
+    const struct {
+        S setting;
+        std::optional<D> last;
+        bool shown;
+    } cases[] = {
+        {S::Automatic, std::nullopt, true}, {S::Automatic, D::Touch, true},   {S::Automatic, D::Keyboard, false},
+        {S::Automatic, D::Gamepad, false},  {S::Shown, D::Keyboard, true},    {S::Shown, D::Gamepad, true},
+        {S::Hidden, D::Touch, false},       {S::Hidden, std::nullopt, false},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(InputManager::drivingControlsShown(c.setting, c.last), c.shown)
+            << int(c.setting) << " after " << (c.last ? int(*c.last) : -1);
+}
+
+TEST_F(DrivingControls, PedalsAndArrowsStepAsideForAKeyAndReturnWithATouch) {
+    ASSERT_EQ(controls().drivingControls.size(), 4u);
+    auto fades = [&] {
+        std::vector<WidgetFade*> out;
+        for (const Ref<WidgetFade>& f : controls().drivingControls) out.push_back(f.get());
+        return out;
+    };
+    auto all = [&](auto test) { return std::ranges::all_of(fades(), test); };
+    auto shown = [](WidgetFade* f) { return f->alpha == 1 && f->catchesPointer; };
+    auto hidden = [](WidgetFade* f) { return f->alpha == 0 && !f->catchesPointer; };
+    Input& input = game->engine->input();
+    EXPECT_TRUE(all(shown)) << "shown before any input";
+
+    input.setKey(Key::W, true);
+    game->step();
+    EXPECT_TRUE(all([](WidgetFade* f) { return f->alpha > 0 && f->alpha < 1 && !f->catchesPointer; })) << "fading";
+    game->step(40);
+    EXPECT_TRUE(all(hidden));
+    EXPECT_EQ(controls().cameraButton->getComponent<WidgetFade>(), nullptr) << "camera and reset stay";
+
+    // A script presses a hidden control by name, as before.
+    GameObject* gas = game->scene().find("gas");
+    ASSERT_NE(gas, nullptr);
+    driverOf(truck()).gasSensitivity = 100;
+    gas->getComponent<Button>()->press();
+    game->step(3);
+    EXPECT_FLOAT_EQ(driverOf(truck()).gas, 1);
+    gas->getComponent<Button>()->release();
+
+    input.touchDown(3, vec2(100, 600));
+    game->step();
+    EXPECT_TRUE(all(shown)) << "back at once for the touch";
+
+    controls().setDrivingControls(1);
+    input.setKey(Key::S, true);
+    game->step(40);
+    EXPECT_TRUE(all(shown)) << "forced on";
+    EXPECT_EQ(game->engine->prefs().getInt(keys::drivingControls), 1);
+
+    controls().setDrivingControls(2);
+    input.touchDown(4, vec2(100, 600));
+    game->step(40);
+    EXPECT_TRUE(all(hidden)) << "forced off";
+
+    controls().setDrivingControls(7);
+    EXPECT_EQ(controls().drivingControlsSetting, DrivingControlsSetting::Hidden) << "a value out of range changes nothing";
+    EXPECT_EQ(game->engine->prefs().getInt(keys::drivingControls), 2);
+}
+
+TEST_F(DrivingControls, TheNextRunStartsWithTheStoredSettingAndNoFade) {
+    controls().setDrivingControls(2);
+    game->gameManager().flow.playScene(GameManager::gameplayScene);
+    game->step(2);
+    ASSERT_TRUE(game->runUntilScene(GameManager::gameplayScene));
+    for (int i = 0; i < 600 && game->gameManager().run.stadiumIntro; ++i) game->step();
+    EXPECT_EQ(controls().drivingControlsSetting, DrivingControlsSetting::Hidden);
+    for (const Ref<WidgetFade>& f : controls().drivingControls) EXPECT_EQ(f->alpha, 0) << "hidden from the first frame";
 }
 
 TEST(UGUIButton, ShowsItsImageOnlyInsideTheYawWindow) {

@@ -2,7 +2,9 @@
 // under xvfb-run (see CMakeLists.txt) and skips without a display.
 #include "support/GameHarness.h"
 
+#include "engine/input/Input.h"
 #include "engine/platform/Window.h"
+#include "engine/ui/Controls.h"
 #include "engine/ui/UiDrawer.h"
 #include "engine/ui/Widgets.h"
 
@@ -10,6 +12,7 @@
 #include <imgui.h>
 
 #include <fstream>
+#include <vector>
 
 namespace cf {
 namespace {
@@ -22,7 +25,10 @@ constexpr const char* kScene = R"({"name": "ui", "objects": {"Canvas": {
                    "Canvas": {"referenceResolution": [1280, 720], "matchWidthOrHeight": 1}},
     "children": {"Label": {"components": {
         "RectLayout": {"anchor": [0.5, 0.5], "size": [260, 90]},
-        "Text": {"text": "", "fontSize": 30, "bold": true, "shadow": false}}}}}}})";
+        "Text": {"text": "", "fontSize": 30, "bold": true, "shadow": false}}},
+      "Pedal": {"active": false, "components": {
+        "RectLayout": {"anchor": [0.5, 0.5], "size": [200, 200]},
+        "Image": {"color": [1, 1, 1, 0.8]}, "Button": {}, "WidgetFade": {}}}}}}})";
 
 class UiDrawerTest : public ::testing::Test {
 protected:
@@ -49,22 +55,27 @@ protected:
         engine = std::make_unique<Engine>(config);
         engine->loadScene(0);
         engine->frame(1.0f / 60.0f);
+        drawer = std::make_unique<UiDrawer>(*window_, engine->assets());
         label = engine->activeScene()->findAny("Canvas/Label")->getComponent<Text>();
         box = label->gameObject().getComponent<RectLayout>();
     }
 
+    // Draws one frame and hands what ImGui was told to draw to `read`.
+    template <class Read> void drawFrame(Read read) {
+        window_->beginUiFrame();
+        drawer->draw(*engine->activeScene(), engine->input());
+        read(*ImGui::GetForegroundDrawList());
+        window_->endUiFrame();
+    }
     // How wide the label's glyphs were laid out, in pixels.
     float drawnWidth() {
-        UiDrawer drawer(*window_, engine->assets());
-        window_->beginUiFrame();
-        drawer.draw(*engine->activeScene(), engine->input());
-        const ImDrawList& list = *ImGui::GetForegroundDrawList();
         float left = FLT_MAX, right = -FLT_MAX;
-        for (const ImDrawVert& v : list.VtxBuffer) {
-            left = std::min(left, v.pos.x);
-            right = std::max(right, v.pos.x);
-        }
-        window_->endUiFrame();
+        drawFrame([&](const ImDrawList& list) {
+            for (const ImDrawVert& v : list.VtxBuffer) {
+                left = std::min(left, v.pos.x);
+                right = std::max(right, v.pos.x);
+            }
+        });
         return right - left;
     }
     float naturalWidth() {
@@ -79,6 +90,7 @@ protected:
     static inline std::string* skipReason_ = nullptr;
     test::TempDir dir;
     std::unique_ptr<Engine> engine;
+    std::unique_ptr<UiDrawer> drawer; // keeps what the pointer grabbed from frame to frame
     Text* label = nullptr;
     RectLayout* box = nullptr;
 };
@@ -105,6 +117,44 @@ TEST_F(UiDrawerTest, ALineThatFitsKeepsItsSize) {
     const float natural = naturalWidth();
     EXPECT_LT(natural, 260);
     EXPECT_FLOAT_EQ(drawnWidth(), natural);
+}
+
+TEST_F(UiDrawerTest, AFadeDimsAControlAndCanLetThePointerThrough) {
+    GameObject& pedal = *engine->activeScene()->findAny("Canvas/Pedal");
+    pedal.setActive(true);
+    auto& fade = *pedal.getComponent<WidgetFade>();
+    auto& button = *pedal.getComponent<Button>();
+    auto drawnAlphas = [&] {
+        std::vector<int> alphas;
+        drawFrame([&](const ImDrawList& list) {
+            for (const ImDrawVert& v : list.VtxBuffer) alphas.push_back(int(v.col >> IM_COL32_A_SHIFT));
+        });
+        return alphas;
+    };
+    fade.alpha = 0.5f;
+    const std::vector<int> half = drawnAlphas();
+    ASSERT_FALSE(half.empty());
+    for (int a : half) EXPECT_NEAR(a, 0.8f * 0.5f * 255, 1);
+    fade.alpha = 0;
+    EXPECT_TRUE(drawnAlphas().empty());
+
+    // A press on the faded pedal, first passing through, then caught.
+    auto pressCentre = [&] {
+        const vec2 centre = vec2(kWidth, kHeight) * 0.5f;
+        engine->input().pointerDown(centre);
+        engine->frame(1.0f / 60.0f);
+        drawFrame([](const ImDrawList&) {});
+        const bool pressed = button.pressed;
+        engine->input().pointerUp(centre);
+        engine->frame(1.0f / 60.0f);
+        drawFrame([](const ImDrawList&) {});
+        EXPECT_FALSE(button.pressed) << "the lift releases it";
+        return pressed;
+    };
+    fade.catchesPointer = false;
+    EXPECT_FALSE(pressCentre());
+    fade.catchesPointer = true;
+    EXPECT_TRUE(pressCentre()) << "a control faded out but catching still takes the press";
 }
 
 } // namespace

@@ -29,6 +29,7 @@ void Input::beginFrame() {
 }
 
 void Input::touchDown(int64_t id, vec2 position) {
+    used(InputDevice::Touch);
     pendingTouches_.push_back({{id, position}, true, false});
 }
 
@@ -43,6 +44,7 @@ void Input::touchUp(int64_t id, vec2 position) {
 void Input::setKey(Key key, bool down) {
     const size_t i = static_cast<size_t>(key);
     if (down && !keys_[i]) pendingPress_[i] = true;
+    if (down && key != Key::Escape) used(InputDevice::Keyboard);
     keys_[i] = down;
 }
 
@@ -53,6 +55,8 @@ void Input::setGamepad(vec2 leftStick, float rightStickX, float leftTrigger, flo
     leftTrigger_ = leftTrigger;
     rightTrigger_ = rightTrigger;
     southButton_ = southButton;
+    if (leftStick != vec2(0) || rightStickX != 0 || leftTrigger != 0 || rightTrigger != 0 || southButton)
+        used(InputDevice::Gamepad);
 }
 
 void Input::overrideAxis(std::string name, float value) {
@@ -79,22 +83,35 @@ float Input::getAxis(std::string_view name) const {
     return 0;
 }
 
-void Input::pointerDown(vec2 position) {
+void Input::pointerDown(vec2 position, InputDevice by) {
+    used(by);
     pointerHeld_ = true;
     pointerPosition_ = pressPosition_ = position;
     pendingPointerPress_ = true;
 }
 
-void Input::pointerMove(vec2 position) {
+void Input::pointerMove(vec2 position, InputDevice by) {
+    used(by);
     if (pointerHeld_) pendingDelta_ += position - pointerPosition_;
     pointerPosition_ = position;
 }
 
-void Input::pointerUp(vec2 position) {
-    pointerMove(position);
+void Input::pointerUp(vec2 position, InputDevice by) {
+    pointerMove(position, by);
     pointerHeld_ = false;
     releasePosition_ = position;
     pendingPointerRelease_ = true;
+}
+
+std::optional<InputDevice> Input::lastUsed(std::initializer_list<InputDevice> among) const {
+    std::optional<InputDevice> latest;
+    uint64_t latestAt = 0;
+    for (InputDevice d : among)
+        if (const uint64_t at = usedAt_[static_cast<size_t>(d)]; at > latestAt) {
+            latest = d;
+            latestAt = at;
+        }
+    return latest;
 }
 
 vec3 Input::acceleration() const {

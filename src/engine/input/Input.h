@@ -3,7 +3,9 @@
 
 #include <array>
 #include <cstdint>
+#include <initializer_list>
 #include <map>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -11,6 +13,9 @@
 namespace cf {
 
 enum class Key { W, A, S, D, Up, Down, Left, Right, Space, Q, E, C, R, Escape, Count };
+
+// What the player last used, so that the on-screen controls can step aside for a keyboard.
+enum class InputDevice { Touch, Mouse, Keyboard, Gamepad, Count };
 
 // What the player does with keyboard, gamepad, pointer and tilt, read through named axes:
 // "Horizontal", "Vertical", "Jump", "Mouse X", "Mouse Y". The windowed backend feeds it
@@ -32,18 +37,21 @@ public:
     bool getKey(Key key) const { return keys_[static_cast<size_t>(key)]; }
     bool getKeyDown(Key key) const { return pressedThisFrame_[static_cast<size_t>(key)]; }
 
+    // Pressing any key but Escape counts as using the keyboard: Escape is also a phone's back
+    // key, which says nothing about how the player drives.
     void setKey(Key key, bool down);
-    // Gamepad sticks and triggers, -1..1 (triggers 0..1).
+    // Gamepad sticks and triggers, -1..1 (triggers 0..1), after the dead zone: a pad counts as
+    // used once one of them leaves rest.
     void setGamepad(vec2 leftStick, float rightStickX, float leftTrigger, float rightTrigger,
                     bool southButton);
     static constexpr const char* axisNames[] = {"Horizontal", "Vertical", "Jump", "Mouse X", "Mouse Y"};
     // A script's or test's forced axis value; NaN releases it.
     void overrideAxis(std::string name, float value);
 
-    // One pointer (mouse or the first finger), in window pixels.
-    void pointerDown(vec2 position);
-    void pointerMove(vec2 position);
-    void pointerUp(vec2 position);
+    // One pointer (mouse or the first finger), in window pixels; `by` says which.
+    void pointerDown(vec2 position, InputDevice by = InputDevice::Mouse);
+    void pointerMove(vec2 position, InputDevice by = InputDevice::Mouse);
+    void pointerUp(vec2 position, InputDevice by = InputDevice::Mouse);
     bool pointerHeld() const { return pointerHeld_; }
     // The pointer went down or up during the events before this frame; a tap shorter than a
     // frame reports both.
@@ -64,6 +72,10 @@ public:
     void touchDown(int64_t id, vec2 position);
     void touchUp(int64_t id, vec2 position);
     const std::vector<Touch>& touches() const { return touches_; }
+
+    // Of `among`, the device that gave the latest input (a press, a move, a key); none before
+    // any of them has been used.
+    std::optional<InputDevice> lastUsed(std::initializer_list<InputDevice> among) const;
 
     // Device acceleration in g, in the screen's axes (x to the right, y up, z out of the
     // screen), -1 along y when held upright: x tilts left/right.
@@ -102,6 +114,11 @@ private:
     std::vector<Touch> touches_;
     vec3 acceleration_{0, 0, -1};
     bool focused_ = true;
+    // When each device was last used, as a count of inputs; 0 for never.
+    std::array<uint64_t, static_cast<size_t>(InputDevice::Count)> usedAt_{};
+    uint64_t inputsSeen_ = 0;
+
+    void used(InputDevice device) { usedAt_[static_cast<size_t>(device)] = ++inputsSeen_; }
 };
 
 } // namespace cf

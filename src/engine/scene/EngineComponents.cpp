@@ -27,6 +27,7 @@ namespace cf {
 void registerEngineComponents(ComponentRegistry& r, Engine& engine) {
     r.add<Canvas>("Canvas");
     r.add<RectLayout>("RectLayout");
+    r.add<WidgetFade>("WidgetFade");
     r.add<Text>("Text");
     r.add<Image>("Image");
     r.add<Button>("Button");

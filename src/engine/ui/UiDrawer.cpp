@@ -12,10 +12,16 @@
 
 namespace cf {
 
-struct Placed {
+// What a widget takes from its parents.
+struct Inherited {
+    UiRect clip; // window pixels: the part of the window it may draw on
+    float alpha = 1; // the fades above it and its own, multiplied
+    bool catchesPointer = true;
+};
+
+struct Placed : Inherited {
     GameObject* object;
     UiRect rect; // window pixels
-    UiRect clip; // window pixels: the part of the window it may draw on
 };
 
 struct PlacedCanvas {
@@ -31,18 +37,22 @@ UiRect intersect(const UiRect& a, const UiRect& b) {
 
 // Walks a canvas tree, placing every active widget in window pixels, parents first. A scroll
 // view moves its content up by its scroll and clips it to itself.
-void place(GameObject& o, const UiRect& parentUnits, float scale, const UiRect& clip, std::vector<Placed>& out) {
+void place(GameObject& o, const UiRect& parentUnits, float scale, Inherited from, std::vector<Placed>& out) {
     if (!o.activeSelf()) return;
     UiRect units = parentUnits;
     if (auto* layout = o.getComponent<RectLayout>(); layout && layout->enabled()) units = layout->rectIn(parentUnits);
+    if (auto* fade = o.getComponent<WidgetFade>(); fade && fade->enabled()) {
+        from.alpha *= std::clamp(fade->alpha, 0.0f, 1.0f);
+        from.catchesPointer = from.catchesPointer && fade->catchesPointer;
+    }
     const UiRect pixels{units.min * scale, units.max * scale};
-    out.push_back({&o, pixels, clip});
-    UiRect inner = units, innerClip = clip;
+    out.push_back({from, &o, pixels});
+    UiRect inner = units;
     if (auto* view = o.getComponent<ScrollContent>(); view && view->enabled()) {
         inner = {units.min - vec2(0, view->scroll), units.max - vec2(0, view->scroll)};
-        innerClip = intersect(clip, pixels);
+        from.clip = intersect(from.clip, pixels);
     }
-    for (Transform* child : o.transform().children()) place(child->gameObject(), inner, scale, innerClip, out);
+    for (Transform* child : o.transform().children()) place(child->gameObject(), inner, scale, from, out);
 }
 
 // Every active canvas in draw order, its widgets placed in window pixels.
@@ -53,7 +63,7 @@ std::vector<PlacedCanvas> layOut(Scene& scene, vec2 window) {
     std::vector<PlacedCanvas> out;
     for (Canvas* canvas : canvases) {
         PlacedCanvas& pc = out.emplace_back(PlacedCanvas{canvas->scaleFor(window), {}});
-        place(canvas->gameObject(), UiRect{vec2(0), window / pc.scale}, pc.scale, UiRect{vec2(0), window}, pc.placed);
+        place(canvas->gameObject(), UiRect{vec2(0), window / pc.scale}, pc.scale, Inherited{UiRect{vec2(0), window}}, pc.placed);
     }
     return out;
 }
@@ -64,6 +74,7 @@ std::pair<Component*, UiRect> hitTest(const std::vector<PlacedCanvas>& canvases,
     std::pair<Component*, UiRect> hit{nullptr, {}};
     for (const PlacedCanvas& canvas : canvases)
         for (const Placed& p : canvas.placed) {
+            if (!p.catchesPointer) continue;
             GameObject& o = *p.object;
             if (auto* d = o.getComponent<Dropdown>(); d && d->open) {
                 const float h = p.rect.max.y - p.rect.min.y;
@@ -206,6 +217,15 @@ void drawDropdown(ImDrawList& dl, Window& window, const Dropdown& d, const UiRec
     }
 }
 
+// Fades what was drawn from `firstVertex` on: ImGui has no alpha for a group of shapes.
+void fadeSince(ImDrawList& dl, int firstVertex, float alpha) {
+    for (int i = firstVertex; i < dl.VtxBuffer.Size; ++i) {
+        ImU32& c = dl.VtxBuffer[i].col;
+        const auto a = static_cast<ImU32>(float((c & IM_COL32_A_MASK) >> IM_COL32_A_SHIFT) * alpha + 0.5f);
+        c = (c & ~IM_COL32_A_MASK) | (a << IM_COL32_A_SHIFT);
+    }
+}
+
 } // namespace
 
 void UiDrawer::draw(Scene& scene, Input& input) {
@@ -221,8 +241,10 @@ void UiDrawer::draw(Scene& scene, Input& input) {
     // Laid out again after the input is handled, so a tap's effect shows in the same frame.
     for (const PlacedCanvas& canvas : layOut(scene, window)) {
         const float scale = canvas.scale;
-        std::vector<std::pair<const Dropdown*, UiRect>> openDropdowns;
+        std::vector<std::pair<const Dropdown*, const Placed*>> openDropdowns;
         for (const Placed& p : canvas.placed) {
+            if (p.alpha <= 0) continue;
+            const int firstVertex = dl.VtxBuffer.Size;
             GameObject& o = *p.object;
             const Button* button = o.getComponent<Button>();
             dl.PushClipRect(ImVec2(p.clip.min.x, p.clip.min.y), ImVec2(p.clip.max.x, p.clip.max.y), true);
@@ -245,12 +267,17 @@ void UiDrawer::draw(Scene& scene, Input& input) {
                 drawLine(dl, window_, empty ? f->placeholder : f->text + (f->editing ? "_" : ""), p.rect,
                          (p.rect.max.y - p.rect.min.y) * 0.5f, empty ? vec4(0.6f) : vec4(1));
             }
-            if (auto* d = o.getComponent<Dropdown>(); d && d->enabled()) openDropdowns.emplace_back(d, p.rect);
+            if (auto* d = o.getComponent<Dropdown>(); d && d->enabled()) openDropdowns.emplace_back(d, &p);
             if (auto* t = o.getComponent<Text>(); t && t->enabled()) drawText(dl, window_, *t, p.rect, scale);
             dl.PopClipRect();
+            if (p.alpha < 1) fadeSince(dl, firstVertex, p.alpha);
         }
         // Open lists lie over everything else of their canvas.
-        for (auto& [d, rect] : openDropdowns) drawDropdown(dl, window_, *d, rect);
+        for (auto& [d, p] : openDropdowns) {
+            const int firstVertex = dl.VtxBuffer.Size;
+            drawDropdown(dl, window_, *d, p->rect);
+            if (p->alpha < 1) fadeSince(dl, firstVertex, p->alpha);
+        }
     }
 }
 
@@ -285,7 +312,7 @@ ScrollHit scrollViewAt(const std::vector<PlacedCanvas>& canvases, vec2 at) {
         for (size_t i = 0; i < canvas.placed.size(); ++i) {
             const Placed& p = canvas.placed[i];
             auto* view = p.object->getComponent<ScrollContent>();
-            if (!view || !view->enabled() || !p.rect.contains(at) || !p.clip.contains(at)) continue;
+            if (!view || !view->enabled() || !p.catchesPointer || !p.rect.contains(at) || !p.clip.contains(at)) continue;
             const auto& children = p.object->transform().children();
             float contentHeight = 0;
             if (!children.empty())

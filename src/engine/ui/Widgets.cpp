@@ -43,6 +43,11 @@ UiRect RectLayout::rectIn(const UiRect& parent) const {
     return r;
 }
 
+void WidgetFade::configure(const Fields& f) {
+    alpha = f.getFloat("alpha", alpha);
+    catchesPointer = f.getBool("catchesPointer", catchesPointer);
+}
+
 void Text::configure(const Fields& f) {
     text = f.getString("text", text);
     fontSize = f.getFloat("fontSize", fontSize);

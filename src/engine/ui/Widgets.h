@@ -45,6 +45,17 @@ public:
     UiRect rectIn(const UiRect& parent) const;
 };
 
+// Fades an object and its children as one: `alpha` multiplies everything they draw, and
+// while `catchesPointer` is false the pointer and fingers pass through them. Game code still
+// reaches their controls (a script presses a faded button by name).
+class WidgetFade : public Component {
+public:
+    float alpha = 1; // 0..1
+    bool catchesPointer = true;
+
+    void configure(const Fields& f) override;
+};
+
 enum class TextAlign { Left, Center, Right };
 
 class Text : public Component {
