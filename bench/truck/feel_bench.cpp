@@ -1,13 +1,14 @@
 // How the trucks feel, driven headless in the real game and given as counters (game seconds,
 // metres and degrees, not wall time): the air off each big kicker, the cheapest and the dearest
 // truck's sprint to 50 km/h, the heading a full lock gives in its first second at 60 and
-// 90 km/h, and how soon the body is still after a kicker's landing.
+// 90 km/h, how soon the body is still after a kicker's landing, and how far the hill road goes.
 //
 //   build/bench/truck/feel_bench
 #include <benchmark/benchmark.h>
 
 #include "support/BenchEngine.h"
 
+#include "common/GameMode.h"
 #include "common/Keys.h"
 #include "common/Selection.h"
 #include "engine/components/Joints.h"
@@ -31,10 +32,11 @@ constexpr float frameS = 1.0f / 60;
 constexpr int cheapest = 0, dearest = 12; // truck ids
 constexpr int rampPark = 2, junkyard = 3; // stadium indices; the Junkyard is the first launch's
 
-// A freestyle run of truck `truckId` in fixed stadium `stadium`, just past "GO!".
+// A run of truck `truckId` in fixed stadium `stadium` (freestyle unless `mode` says), just past
+// "GO!".
 class Run {
 public:
-    Run(int stadium, int truckId) {
+    Run(int stadium, int truckId, GameMode mode = Freestyle) {
         Log::setQuiet(true);
         selection().reset();
         EngineConfig config;
@@ -50,6 +52,7 @@ public:
         engine->loadScene(GameManager::garageScene);
         frames(2);
         selection().selectedStadiumIndex = stadium;
+        selection().gameMode = mode;
         gm().flow.playScene(GameManager::gameplayScene);
         while (engine->activeScene()->buildIndex() != GameManager::gameplayScene) frames(1);
         while (!gm().run.started) frames(1);
@@ -175,6 +178,24 @@ void fullLockTurn(benchmark::State& state) {
     state.SetLabel("truck " + std::to_string(truckId));
 }
 BENCHMARK(fullLockTurn)->ArgsProduct({{60, 90}, {cheapest, dearest}})->Iterations(1)->Unit(benchmark::kMillisecond);
+
+// The hill road with the gas held for up to 60 s: metres driven and seconds until the run ended
+// (out of fuel, or tipped over with fuel left).
+void hillClimb(benchmark::State& state) {
+    const int truckId = static_cast<int>(state.range(0));
+    for (auto _ : state) {
+        Run run(junkyard, truckId, HillClimb);
+        const float startZ = run.body().position().z;
+        run.driver().onGas(true);
+        int frames = 0;
+        for (; frames < 60 * 60 && !run.gm().run.ended; ++frames) run.frames(1);
+        state.counters["distance_m"] = run.body().position().z - startZ;
+        state.counters["driven_s"] = static_cast<float>(frames) * frameS;
+        state.counters["fuel_left"] = run.truck->fuelAmount;
+    }
+    state.SetLabel("truck " + std::to_string(truckId));
+}
+BENCHMARK(hillClimb)->Arg(cheapest)->Arg(dearest)->Iterations(1)->Unit(benchmark::kMillisecond);
 
 } // namespace
 

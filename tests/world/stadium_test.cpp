@@ -289,21 +289,22 @@ TEST_F(FixedStadium, TheBigKickersGiveTwoSecondsOfAir) {
         seconds(1);
         auto& controller = *truck().getComponent<MonsterTruckController>();
         driverOf(controller).onGas(true);
-        float air = 0, longest = 0, highest = 0, upAtLanding = 0;
+        int air = 0, longest = 0; // frames of 1/60 s
+        float highest = 0, upAtLanding = 0;
         for (int step = 0; step < 10 * 60; ++step) {
             game->step();
             bool down = controller.chassisTouching();
             for (const HingeJointComponent* axle : controller.wheelJoints)
                 down = down || axle->gameObject().getComponent<Wheel>()->grounded;
-            air = down ? 0 : air + 1.0f / 60;
-            if (air > 0.2f) driverOf(controller).onGas(false);
+            air = down ? 0 : air + 1;
+            if (air > 12) driverOf(controller).onGas(false); // a jump, not a bump of the run-up
             if (down && air == 0 && longest > 0 && upAtLanding == 0) upAtLanding = truck().transform().up().y;
             if (air > longest) longest = air, upAtLanding = 0;
             highest = std::max(highest, truck().transform().position().y);
         }
-        std::printf("[ measure  ] %s: %.2f s of air, %.1f m high, up.y %.2f at the landing\n", k.what, longest, highest,
-                    upAtLanding);
-        EXPECT_GE(longest, 2.0f);
+        std::printf("[ measure  ] %s: %.2f s of air, %.1f m high, up.y %.2f at the landing\n", k.what, longest / 60.0f,
+                    highest, upAtLanding);
+        EXPECT_GE(longest, 2 * 60);
         EXPECT_GT(upAtLanding, 0.5f) << "came down on its roof or side";
         EXPECT_GT(truck().transform().up().y, 0.9f) << "not back on its wheels";
         EXPECT_EQ(truck().getComponent<TruckRecovery>()->recoveries(), 0);
