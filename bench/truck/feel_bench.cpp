@@ -17,11 +17,11 @@
 #include "truck/MonsterTruckController.h"
 #include "truck/PlayerDriver.h"
 #include "truck/Wheel.h"
-#include "world/StadiumGenerator.h"
 
 #include <algorithm>
 #include <cmath>
 #include <filesystem>
+#include <stdexcept>
 
 namespace {
 
@@ -54,13 +54,14 @@ public:
         selection().selectedStadiumIndex = stadium;
         selection().gameMode = mode;
         gm().flow.playScene(GameManager::gameplayScene);
-        while (engine->activeScene()->buildIndex() != GameManager::gameplayScene) frames(1);
-        while (!gm().run.started) frames(1);
+        for (int i = 0; i < 30 * 60 && !started(); ++i) frames(1);
+        if (!started()) throw std::runtime_error("the run never said \"GO!\"");
         truck = gm().activeTruck->getComponent<MonsterTruckController>();
     }
     ~Run() { std::filesystem::remove_all(engine->config().dataDir); }
 
     GameManager& gm() const { return *engine->activeScene()->find("GAME_MANAGER")->getComponent<GameManager>(); }
+    bool started() const { return engine->activeScene()->buildIndex() == GameManager::gameplayScene && gm().run.started; }
     void frames(int n) {
         for (int i = 0; i < n; ++i) engine->frame(frameS);
     }
