@@ -15,6 +15,10 @@ public:
     std::vector<vec4> wheelPrimaryColor;   // to material 1 of wheel renderer i
     std::vector<vec4> wheelSecondaryColor; // to material 2 of wheel renderer i
     vec4 barsColor{1};                     // to material 0 of the roll bars
+    // The tyres' tread and rims, to every wheel renderer; 0 keeps what the wheel's mesh says.
+    int tyreLugCount = 0;                  // lugs per row
+    float tyreLugDepth = 0;                // fraction of the tyre's radius
+    float rimSize = 0;                     // rim radius, fraction of the tyre's radius
     std::vector<Ref<MeshRenderer>> wheelRenderers;
     Ref<MeshRenderer> barsRenderer;
     ObjectRef body;

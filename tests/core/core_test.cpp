@@ -113,8 +113,9 @@ TEST_F(Core, BrokenDataNamesTheFile) {
     write("cycle.json", R"({"extends": "cycle.json"})");
     write("unknown.json", R"({"components": {"Nope": {}}})");
     write("badlayer.json", R"({"children": {"Arm": {"layer": "x"}}})");
+    write("badtyre.json", R"({"components": {"MeshRenderer": {"mesh": {"primitive": "tyre", "lugDepth": 0.9}}}})");
     write("notjson.json", "{");
-    for (const char* file : {"bad.json", "unknown.json", "badlayer.json"}) {
+    for (const char* file : {"bad.json", "unknown.json", "badlayer.json", "badtyre.json"}) {
         try {
             scene().instantiate(engine->assets().prefab(file));
             ADD_FAILURE() << file;

@@ -8,7 +8,11 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
+#include <filesystem>
+#include <string>
+#include <vector>
 
 namespace cf::test {
 namespace {
@@ -88,6 +92,38 @@ TEST(Feel, TheBodySettlesSoonAfterALanding) {
     std::printf("[ measure  ] after a 2 m drop: settled in %.2f s, body travel %.2f m\n", settled, highest - lowest);
     EXPECT_GT(settled, 0) << "still bouncing after 10 s";
     EXPECT_LT(settled, 3);
+}
+
+// Every catalogue truck, at its own weight, stands still on its springs and climbs the ramp.
+TEST(Feel, EveryTruckRestsStillAndClimbs) {
+    std::vector<std::string> trucks;
+    for (const auto& entry : std::filesystem::directory_iterator(std::filesystem::path(CRUSHFIELD_SOURCE_DIR) / "assets/templates/trucks"))
+        if (entry.path().extension() == ".json" && entry.path().stem() != "base")
+            trucks.push_back("templates/trucks/" + entry.path().filename().string());
+    std::sort(trucks.begin(), trucks.end());
+    ASSERT_EQ(trucks.size(), 13u);
+    for (const std::string& path : trucks) {
+        SCOPED_TRACE(path);
+        TruckTestScene world;
+        MonsterTruckController& truck = world.spawn(path.c_str(), vec3(0, 0.9f, 50));
+        world.seconds(3);
+        const vec3 rest = truck.transform().position();
+        float fastest = 0;
+        for (int i = 0; i < 50; ++i) {
+            world.step();
+            fastest = std::max({fastest, glm::length(truck.chassis()->velocity()), glm::length(truck.chassis()->angularVelocity())});
+        }
+        EXPECT_LT(glm::distance(rest, truck.transform().position()), 0.01f) << "creeps or jitters at rest";
+        EXPECT_LT(fastest, 0.05f) << "jitters at rest";
+        driverOf(truck).onGas(true);
+        float highest = 0;
+        for (int i = 0; i < 8 * 50; ++i) {
+            world.step();
+            highest = std::max(highest, truck.transform().position().y);
+        }
+        EXPECT_GT(highest, 6) << "did not climb the 20 degree ramp";
+        EXPECT_GT(truck.transform().up().y, 0.8f);
+    }
 }
 
 } // namespace

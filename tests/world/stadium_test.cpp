@@ -223,7 +223,8 @@ TEST_F(FixedStadium, WallsAndStandsCannotBeClimbedAtTopSpeed) {
     drives.push_back({"Ramp Park bridge at the stands", 2, 180, vec3(28, 1.2f, 112)});
     drives.push_back({"Ramp Park jump line at the stands", 2, 90, vec3(35, 1.2f, 50)});
     drives.push_back({"Junkyard car row at the stands", 3, 90, vec3(32, 1.2f, 36)});
-    drives.push_back({"Junkyard big kicker at the stands", 3, 0, vec3(30, 1.2f, 6)});
+    drives.push_back({"Junkyard big kicker at the stands", 3, 0, vec3(26, 1.2f, 6)});
+    drives.push_back({"Ramp Park big kicker at the stands", 2, 270, vec3(135, 1.2f, 114)});
     for (const Drive& d : drives) {
         SCOPED_TRACE(testing::Message() << d.what << ", stadium " << d.stadium << ", yaw " << d.yaw);
         open(d.stadium);
@@ -266,18 +267,18 @@ TEST_F(FixedStadium, WallsAndStandsCannotBeClimbedAtTopSpeed) {
     }
 }
 
-// The biggest kicker of the first-launch stadium and of Ramp Park, taken from the longest
-// run-up, gives well over a second in the air: no wheel and no part of the chassis touching
-// anything.
-TEST_F(FixedStadium, TheBigKickersGiveLongAir) {
+// The biggest kicker of the first-launch stadium and of Ramp Park, taken from rest at the far end
+// of its run-up with the gas let go in the air, gives two seconds in the air (no wheel and no
+// part of the chassis touching anything) and brings the truck down on its wheels.
+TEST_F(FixedStadium, TheBigKickersGiveTwoSecondsOfAir) {
     const struct {
         const char* what;
         int stadium;
         vec3 from; // m, from rest: the longest run-up the stadium gives
         float yaw; // deg
     } kickers[] = {
-        {"Ramp Park big kicker", 2, {135, 1.2f, 80}, 270},
-        {"Junkyard big kicker", 3, {30, 1.2f, 6}, 0},
+        {"Ramp Park big kicker", 2, {135, 1.2f, 114}, 270},
+        {"Junkyard big kicker", 3, {26, 1.2f, 6}, 0},
     };
     for (const auto& k : kickers) {
         SCOPED_TRACE(k.what);
@@ -288,18 +289,25 @@ TEST_F(FixedStadium, TheBigKickersGiveLongAir) {
         seconds(1);
         auto& controller = *truck().getComponent<MonsterTruckController>();
         driverOf(controller).onGas(true);
-        float air = 0, longest = 0, highest = 0;
+        int air = 0, longest = 0; // frames of 1/60 s
+        float highest = 0, upAtLanding = 0;
         for (int step = 0; step < 10 * 60; ++step) {
             game->step();
             bool down = controller.chassisTouching();
             for (const HingeJointComponent* axle : controller.wheelJoints)
                 down = down || axle->gameObject().getComponent<Wheel>()->grounded;
-            air = down ? 0 : air + 1.0f / 60;
-            longest = std::max(longest, air);
+            air = down ? 0 : air + 1;
+            if (air > 12) driverOf(controller).onGas(false); // a jump, not a bump of the run-up
+            if (down && air == 0 && longest > 0 && upAtLanding == 0) upAtLanding = truck().transform().up().y;
+            if (air > longest) longest = air, upAtLanding = 0;
             highest = std::max(highest, truck().transform().position().y);
         }
-        std::printf("[ measure  ] %s: %.2f s of air, %.1f m high\n", k.what, longest, highest);
-        EXPECT_GE(longest, 1.1f);
+        std::printf("[ measure  ] %s: %.2f s of air, %.1f m high, up.y %.2f at the landing\n", k.what, longest / 60.0f,
+                    highest, upAtLanding);
+        EXPECT_GE(longest, 2 * 60);
+        EXPECT_GT(upAtLanding, 0.5f) << "came down on its roof or side";
+        EXPECT_GT(truck().transform().up().y, 0.9f) << "not back on its wheels";
+        EXPECT_EQ(truck().getComponent<TruckRecovery>()->recoveries(), 0);
     }
 }
 

@@ -30,8 +30,9 @@ MeshData buildPrimitive(const MeshShape& s) {
         TyreShape t;
         t.radiusM = s.size.x * 0.5f;
         t.widthM = s.size.y;
-        t.rimRadiusM = t.radiusM * 0.56f;
-        t.lugDepthM = t.radiusM * 0.1f;
+        t.rimRadiusM = t.radiusM * s.rimSize;
+        t.lugDepthM = t.radiusM * s.lugDepth;
+        t.lugCount = s.lugCount;
         t.segments = s.segments;
         return makeTyre(t);
     }
@@ -63,7 +64,12 @@ void MeshRenderer::configure(const Fields& f) {
     shape.axis = mesh.getChoice<char>("axis", {{"x", 'x'}, {"y", 'y'}, {"z", 'z'}}, shape.axis);
     shape.topScale = mesh.getVec2("topScale", shape.topScale);
     shape.topShift = mesh.getFloat("topShift", shape.topShift);
+    shape.lugCount = mesh.getInt("lugCount", shape.lugCount);
+    shape.lugDepth = mesh.getFloat("lugDepth", shape.lugDepth);
+    shape.rimSize = mesh.getFloat("rimSize", shape.rimSize);
     if (shape.uvSets < 1 || shape.uvSets > static_cast<int>(kMaxUvSets)) f.fail("mesh", "'uvSets' must be 1 to 4");
+    if (shape.lugCount < 1 || shape.lugDepth < 0 || shape.lugDepth > 0.5f || shape.rimSize <= 0 || shape.rimSize > 1)
+        f.fail("mesh", "a tyre needs 'lugCount' 1 or more, 'lugDepth' 0 to 0.5 and 'rimSize' above 0 up to 1");
     castShadows = f.getBool("castShadows", castShadows);
     for (const Fields& m : f.subs("materials")) {
         Material material;

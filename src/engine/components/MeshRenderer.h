@@ -31,6 +31,9 @@ struct MeshShape {
     char axis = 'y';                // a cylinder's length runs along this axis: 'x', 'y' or 'z'
     vec2 topScale{1};               // hull: the top face as fractions of the bottom (x, z)
     float topShift = 0;             // hull: metres the top face slides along +z
+    int lugCount = 12;              // tyre: lugs per row (two staggered rows)
+    float lugDepth = 0.1f;          // tyre: lug depth as a fraction of the tyre's radius
+    float rimSize = 0.56f;          // tyre: rim radius as a fraction of the tyre's radius
     // Texture-coordinate sets beyond the first (1..3) that alternate looks can switch to.
     int uvSets = 1;
 };

@@ -16,9 +16,9 @@ namespace cf {
 namespace {
 
 std::string shapeKey(const MeshShape& s) {
-    char key[192];
-    std::snprintf(key, sizeof key, "%s:%.3f:%.3f:%.3f:%d:%c:%.3f:%.3f:%.3f", s.primitive.c_str(), s.size.x, s.size.y, s.size.z,
-                  s.segments, s.axis, s.topScale.x, s.topScale.y, s.topShift);
+    char key[224];
+    std::snprintf(key, sizeof key, "%s:%.3f:%.3f:%.3f:%d:%c:%.3f:%.3f:%.3f:%d:%.3f:%.3f", s.primitive.c_str(), s.size.x, s.size.y,
+                  s.size.z, s.segments, s.axis, s.topScale.x, s.topScale.y, s.topShift, s.lugCount, s.lugDepth, s.rimSize);
     return key;
 }
 
@@ -114,7 +114,7 @@ void RenderSystem::render(Scene& scene, int widthPx, int heightPx, float dt) {
         // A tyre's extra slots paint its rim (1) and hub (2).
         if (r.shape.primitive == "tyre" && ids.size() >= 3) {
             const float radius = r.shape.size.x * 0.5f, width = r.shape.size.y;
-            MeshShape rim{"rimX", vec3(radius * 1.12f, width * 0.82f, 0), r.shape.segments};
+            MeshShape rim{"rimX", vec3(radius * 2 * r.shape.rimSize, width * 0.82f, 0), r.shape.segments};
             MeshShape hub{"rimX", vec3(radius * 0.5f, width * 0.9f, 0), 12};
             frame_.items.push_back({meshFor(rim), ids[1], model, false});
             frame_.items.push_back({meshFor(hub), ids[2], model, false});
