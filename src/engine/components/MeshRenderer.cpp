@@ -43,15 +43,20 @@ MeshData buildPrimitive(const MeshShape& s) {
 // A bad outline would give a mesh turned inside out or hanging under the floor: refuse it.
 void configureProfile(const Fields& mesh, MeshShape& s) {
     s.outline = mesh.getVec2s("outline");
-    s.faces = mesh.getChoice<ProfileFaces>("faces", {{"all", ProfileFaces::All}, {"deck", ProfileFaces::Deck}, {"sides", ProfileFaces::Sides}},
-                                           s.faces);
+    s.faces = mesh.getChoice<ProfileFaces>(
+        "faces",
+        {{"all", ProfileFaces::All}, {"deck", ProfileFaces::Deck}, {"sides", ProfileFaces::Sides}},
+        s.faces);
     s.sideDepth = mesh.getFloat("sideDepth", s.sideDepth);
     bool ordered = s.outline.size() >= 2;
     for (size_t i = 0; i < s.outline.size(); ++i)
-        ordered = ordered && s.outline[i].y >= 0 && (i == 0 || s.outline[i].x >= s.outline[i - 1].x);
+        ordered =
+            ordered && s.outline[i].y >= 0 && (i == 0 || s.outline[i].x >= s.outline[i - 1].x);
     if (!ordered || s.size.x <= 0 || s.sideDepth < 0)
-        mesh.fail("outline", "a profile needs 2 or more (z, y) points with z never falling and y 0 or more, a width "
-                             "('size' x) above 0 and a 'sideDepth' of 0 or more");
+        mesh.fail(
+            "outline",
+            "a profile needs 2 or more (z, y) points with z never falling and y 0 or more, a width "
+            "('size' x) above 0 and a 'sideDepth' of 0 or more");
 }
 
 } // namespace

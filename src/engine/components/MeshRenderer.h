@@ -35,9 +35,9 @@ struct MeshShape {
     int lugCount = 12;              // tyre: lugs per row (two staggered rows)
     float lugDepth = 0.1f;          // tyre: lug depth as a fraction of the tyre's radius
     float rimSize = 0.56f;          // tyre: rim radius as a fraction of the tyre's radius
-    std::vector<vec2> outline{};    // profile: (z, y) metres along the top, front to back; size.x is the width
+    std::vector<vec2> outline{};    // profile: (z, y) metres along the top; size.x is the width
     ProfileFaces faces = ProfileFaces::All; // profile: the deck, the sides or both
-    float sideDepth = 0;            // profile: metres the sides reach below the outline; 0 to the ground
+    float sideDepth = 0;            // profile: metres the sides reach below the outline; 0: ground
     // Texture-coordinate sets beyond the first (1..3) that alternate looks can switch to.
     int uvSets = 1;
 };

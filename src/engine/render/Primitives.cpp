@@ -123,9 +123,11 @@ glm::vec3 deckNormal(const glm::vec2& from, const glm::vec2& to) {
 
 void addProfileDeck(MeshData& mesh, const std::vector<glm::vec2>& outline, float halfW) {
     std::vector<glm::vec3> normals;
-    for (std::size_t k = 0; k + 1 < outline.size(); ++k) normals.push_back(deckNormal(outline[k], outline[k + 1]));
+    for (std::size_t k = 0; k + 1 < outline.size(); ++k)
+        normals.push_back(deckNormal(outline[k], outline[k + 1]));
     const auto atJoint = [&](std::size_t seg, std::size_t neighbour) {
-        const bool smooth = glm::dot(normals[seg], normals[neighbour]) > std::cos(kSmoothBendRadians);
+        const bool smooth =
+            glm::dot(normals[seg], normals[neighbour]) > std::cos(kSmoothBendRadians);
         return smooth ? glm::normalize(normals[seg] + normals[neighbour]) : normals[seg];
     };
     float along = 0; // metres from the foot: v, so planks keep their width up the curve
@@ -139,14 +141,16 @@ void addProfileDeck(MeshData& mesh, const std::vector<glm::vec2>& outline, float
         addVertex(mesh, {halfW, a.y, a.x}, na, {halfW, along});
         addVertex(mesh, {halfW, b.y, b.x}, nb, {halfW, along + length});
         addVertex(mesh, {-halfW, b.y, b.x}, nb, {-halfW, along + length});
-        mesh.indices.insert(mesh.indices.end(), {base, base + 1, base + 2, base, base + 2, base + 3});
+        mesh.indices.insert(mesh.indices.end(),
+                            {base, base + 1, base + 2, base, base + 2, base + 3});
         along += length;
     }
 }
 
 // Each side wall is a row of trapezoids from the outline down to the ground, or to `depthM`
 // below the outline; a vertical step of the outline has no side.
-void addProfileSides(MeshData& mesh, const std::vector<glm::vec2>& outline, float halfW, float depthM) {
+void addProfileSides(MeshData& mesh, const std::vector<glm::vec2>& outline, float halfW,
+                     float depthM) {
     const auto bottom = [&](float y) { return depthM > 0 ? std::max(y - depthM, 0.0f) : 0.0f; };
     for (const float side : {-1.0f, 1.0f}) {
         const glm::vec3 n(side, 0.0f, 0.0f);
@@ -154,9 +158,11 @@ void addProfileSides(MeshData& mesh, const std::vector<glm::vec2>& outline, floa
             const glm::vec2 a = outline[k], b = outline[k + 1];
             if (b.x - a.x < 1e-6f) continue;
             const auto base = static_cast<std::uint32_t>(mesh.positions.size());
-            for (const glm::vec2 p : {a, b, glm::vec2(b.x, bottom(b.y)), glm::vec2(a.x, bottom(a.y))})
+            for (const glm::vec2 p :
+                 {a, b, glm::vec2(b.x, bottom(b.y)), glm::vec2(a.x, bottom(a.y))})
                 addVertex(mesh, {side * halfW, p.y, p.x}, n, {p.x * -side, p.y});
-            mesh.indices.insert(mesh.indices.end(), {base, base + 1, base + 2, base, base + 2, base + 3});
+            mesh.indices.insert(mesh.indices.end(),
+                                {base, base + 1, base + 2, base, base + 2, base + 3});
         }
     }
 }

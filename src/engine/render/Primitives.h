@@ -34,10 +34,11 @@ MeshData makePlane(const glm::vec2& sizeM, int subdivisions = 1);
 enum class ProfileFaces { All, Deck, Sides };
 
 struct ProfileShape {
-    float widthM = 1;               // across x, centred on it
-    std::vector<glm::vec2> outline; // (z, y) metres along the top, front to back; z never falls, y >= 0
+    float widthM = 1; // across x, centred on it
+    // (z, y) metres along the top, front to back; z never falls, y >= 0.
+    std::vector<glm::vec2> outline;
     ProfileFaces faces = ProfileFaces::All;
-    float sideDepthM = 0;           // above 0: the sides reach only this far below the outline (a trim band)
+    float sideDepthM = 0; // above 0: the sides reach only this far below the outline (a trim)
 };
 // An outline extruded across x, standing on y = 0: a ramp's ride surface, lip and back as one
 // strip (the deck), closed by flat side walls down to the ground; open underneath. Bends gentler
