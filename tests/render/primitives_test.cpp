@@ -69,40 +69,16 @@ TEST_P(PrimitiveShapes, AreWellFormedWithUnitFramesAndOutwardWinding) {
 
 INSTANTIATE_TEST_SUITE_P(
     All, PrimitiveShapes,
-    ::testing::Values(Shape{"box",
-                            [] {
-                                return makeBox({2, 3, 4});
-                            },
-                            true},
+    ::testing::Values(Shape{"box", [] { return makeBox({2, 3, 4}); }, true},
                       Shape{"cylinderX", [] { return makeCylinder(0.5f, 2, 16, Axis::X); }, true},
                       Shape{"cylinderY", [] { return makeCylinder(0.5f, 2, 16, Axis::Y); }, true},
                       Shape{"cylinderZ", [] { return makeCylinder(0.5f, 2, 16, Axis::Z); }, true},
                       Shape{"sphere", [] { return makeSphere(1.5f); }, true},
-                      Shape{"wedge",
-                            [] {
-                                return makeWedge({2, 1, 4});
-                            },
-                            true},
-                      Shape{"hullCab",
-                            [] {
-                                return makeHull({2, 1, 2}, {0.8f, 0.5f}, -0.3f);
-                            },
-                            true},
-                      Shape{"hullRidge",
-                            [] {
-                                return makeHull({2, 1, 3}, {1, 0}, 0.5f);
-                            },
-                            true},
-                      Shape{"hullSpire",
-                            [] {
-                                return makeHull({1, 2, 1}, {0, 0}, 0);
-                            },
-                            true},
-                      Shape{"plane",
-                            [] {
-                                return makePlane({10, 10}, 4);
-                            },
-                            false},
+                      Shape{"wedge", [] { return makeWedge({2, 1, 4}); }, true},
+                      Shape{"hullCab", [] { return makeHull({2, 1, 2}, {0.8f, 0.5f}, -0.3f); }, true},
+                      Shape{"hullRidge", [] { return makeHull({2, 1, 3}, {1, 0}, 0.5f); }, true},
+                      Shape{"hullSpire", [] { return makeHull({1, 2, 1}, {0, 0}, 0); }, true},
+                      Shape{"plane", [] { return makePlane({10, 10}, 4); }, false},
                       Shape{"profileKicker", [] { return makeProfile(smallKicker()); }, false},
                       Shape{"tyre", [] { return makeTyre({}); }, false}),
     [](const auto& info) { return info.param.name; });
