@@ -114,8 +114,11 @@ TEST_F(Core, BrokenDataNamesTheFile) {
     write("unknown.json", R"({"components": {"Nope": {}}})");
     write("badlayer.json", R"({"children": {"Arm": {"layer": "x"}}})");
     write("badtyre.json", R"({"components": {"MeshRenderer": {"mesh": {"primitive": "tyre", "lugDepth": 0.9}}}})");
+    write("backwards.json", R"({"components": {"MeshRenderer": {"mesh": {"primitive": "profile", "outline": [[0, 0], [2, 1], [1, 0]]}}}})");
+    write("underfloor.json", R"({"components": {"MeshRenderer": {"mesh": {"primitive": "profile", "outline": [[0, 0], [2, -1]]}}}})");
     write("notjson.json", "{");
-    for (const char* file : {"bad.json", "unknown.json", "badlayer.json", "badtyre.json"}) {
+    for (const char* file :
+         {"bad.json", "unknown.json", "badlayer.json", "badtyre.json", "backwards.json", "underfloor.json"}) {
         try {
             scene().instantiate(engine->assets().prefab(file));
             ADD_FAILURE() << file;

@@ -2,11 +2,29 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <functional>
 #include <string>
 
 namespace cf {
 namespace {
+
+// A kicker in small: an arc of 10 degree steps to 40, a straight lip, a flat top, a back slope and
+// a vertical back.
+ProfileShape smallKicker(ProfileFaces faces = ProfileFaces::All) {
+    ProfileShape shape{2.0f, {}, faces, 0.0f};
+    constexpr float radius = 4, degree = 3.14159265f / 180;
+    for (int a = 0; a <= 40; a += 10)
+        shape.outline.emplace_back(radius * std::sin(a * degree),
+                                   radius * (1 - std::cos(a * degree)));
+    const glm::vec2 edge =
+        shape.outline.back() + glm::vec2(std::cos(40 * degree), std::sin(40 * degree));
+    shape.outline.insert(shape.outline.end(),
+                         {edge, edge + glm::vec2(0.3f, 0), glm::vec2(edge.x + 1.5f, 0.4f),
+                          glm::vec2(edge.x + 1.5f, 0)});
+    return shape;
+}
 
 struct Shape {
     std::string name;
@@ -61,6 +79,7 @@ INSTANTIATE_TEST_SUITE_P(
                       Shape{"hullRidge", [] { return makeHull({2, 1, 3}, {1, 0}, 0.5f); }, true},
                       Shape{"hullSpire", [] { return makeHull({1, 2, 1}, {0, 0}, 0); }, true},
                       Shape{"plane", [] { return makePlane({10, 10}, 4); }, false},
+                      Shape{"profileKicker", [] { return makeProfile(smallKicker()); }, false},
                       Shape{"tyre", [] { return makeTyre({}); }, false}),
     [](const auto& info) { return info.param.name; });
 
@@ -122,6 +141,60 @@ TEST(Primitives, TyreTurnsAboutXWithLugsStandingProud) {
     }
     EXPECT_GE(atTread, shape.lugCount * 2 * 4);
     EXPECT_GT(inGrooves, 0);
+}
+
+// Normals that face into the ramp light it from inside and cull the wrong faces; a deck whose v
+// does not follow the outline stretches its planks up the curve.
+TEST(Primitives, ProfileFacesOutOfItsSolidAndShadesOnlyTheGentleBendsSmooth) {
+    const ProfileShape shape = smallKicker();
+    const auto heightAt = [&](float z) {
+        float y = -1;
+        for (std::size_t k = 0; k + 1 < shape.outline.size(); ++k) {
+            const glm::vec2 a = shape.outline[k], b = shape.outline[k + 1];
+            if (z >= a.x && z <= b.x && b.x > a.x)
+                y = std::max(y, glm::mix(a.y, b.y, (z - a.x) / (b.x - a.x)));
+        }
+        return y;
+    };
+    const auto inside = [&](const glm::vec3& p) {
+        return std::abs(p.x) < shape.widthM * 0.5f && p.y > 0 && p.y < heightAt(p.z);
+    };
+    const MeshData mesh = makeProfile(shape);
+    ASSERT_FALSE(mesh.indices.empty());
+    for (std::size_t t = 0; t < mesh.indices.size(); t += 3) {
+        const glm::vec3 a = mesh.positions[mesh.indices[t]],
+                        b = mesh.positions[mesh.indices[t + 1]],
+                        c = mesh.positions[mesh.indices[t + 2]];
+        if (glm::length(glm::cross(b - a, c - a)) < 1e-6f) continue;
+        const glm::vec3 centre = (a + b + c) / 3.0f, n = glm::normalize(glm::cross(c - a, b - a));
+        EXPECT_FALSE(inside(centre + n * 0.01f))
+            << "faces in at " << centre.x << ", " << centre.y << ", " << centre.z;
+        EXPECT_TRUE(inside(centre - n * 0.01f))
+            << "faces out of nothing at " << centre.z << ", " << centre.y;
+    }
+    // Deck vertices where the outline bends: one normal on the arc, two at the lip's edge.
+    const auto normalsAt = [&](const glm::vec2& point) {
+        std::vector<glm::vec3> found;
+        for (std::size_t v = 0; v < mesh.positions.size(); ++v)
+            if (mesh.normals[v].x == 0 &&
+                glm::distance(glm::vec2(mesh.positions[v].z, mesh.positions[v].y), point) < 1e-5f &&
+                std::none_of(found.begin(), found.end(), [&](const glm::vec3& n) {
+                    return glm::distance(n, mesh.normals[v]) < 1e-4f;
+                }))
+                found.push_back(mesh.normals[v]);
+        return found.size();
+    };
+    EXPECT_EQ(normalsAt(shape.outline[2]), 1u);
+    EXPECT_EQ(normalsAt(shape.outline[5]), 2u);
+    float length = 0, highestV = 0;
+    for (std::size_t k = 0; k + 1 < shape.outline.size(); ++k)
+        length += glm::distance(shape.outline[k], shape.outline[k + 1]);
+    const MeshData deck = makeProfile(smallKicker(ProfileFaces::Deck));
+    for (const glm::vec2& uv : deck.uvs[0])
+        highestV = std::max(highestV, uv.y);
+    EXPECT_NEAR(highestV, length, 1e-4f);
+    for (const glm::vec3& n : deck.normals)
+        EXPECT_EQ(n.x, 0) << "a side wall in the deck";
 }
 
 TEST(MeshData, AppendMovesPositionsAndTurnsNormals) {

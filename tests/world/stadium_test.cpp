@@ -8,6 +8,8 @@
 #include "support/GameHarness.h"
 
 #include "engine/components/Colliders.h"
+#include "engine/components/MeshRenderer.h"
+#include "engine/components/PhysicsScene.h"
 #include "engine/components/ParticleSystemComponent.h"
 #include "engine/components/PointLightComponent.h"
 #include "engine/components/Rigidbody.h"
@@ -21,6 +23,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <optional>
 #include <string>
@@ -308,6 +311,34 @@ TEST_F(FixedStadium, TheBigKickersGiveTwoSecondsOfAir) {
         EXPECT_GT(upAtLanding, 0.5f) << "came down on its roof or side";
         EXPECT_GT(truck().transform().up().y, 0.9f) << "not back on its wheels";
         EXPECT_EQ(truck().getComponent<TruckRecovery>()->recoveries(), 0);
+    }
+}
+
+// The big kicker is drawn by one smooth mesh and ridden on by boxes: where the two part, a
+// truck floats over the planks or sinks into them.
+TEST_F(FixedStadium, TheBigKickersDrawnDeckLiesOnItsColliders) {
+    for (const int index : {2, 3}) {
+        SCOPED_TRACE(testing::Message() << "stadium " << index);
+        open(index);
+        int sampled = 0;
+        game->scene().forEach<MeshRenderer>([&](MeshRenderer& deck) {
+            if (deck.gameObject().name != "Deck" || deck.shape.primitive != "profile") return;
+            // The ride ends at the lip's edge, the first highest point; the back is not ridden.
+            const auto& outline = deck.shape.outline;
+            const float lipEdgeZ =
+                std::max_element(outline.begin(), outline.end(), [](vec2 a, vec2 b) { return a.y < b.y; })->x;
+            const auto& physics = *game->scene().findExtension<PhysicsScene>();
+            for (const vec3& p : deck.currentMesh().positions) {
+                if (p.z > lipEdgeZ + 1e-3f) continue;
+                // Inside the edges, where a wheel runs.
+                const vec3 at = vec3(deck.transform().localToWorld() * vec4(p.x * 0.75f, p.y, p.z, 1));
+                const auto hit = physics.raycast(at + vec3(0, 1, 0), vec3(0, -1, 0), 2);
+                ASSERT_TRUE(hit.has_value()) << "nothing under the deck at z " << p.z;
+                EXPECT_NEAR(hit->point.y, at.y, 0.08f) << "at z " << p.z;
+                ++sampled;
+            }
+        });
+        EXPECT_GT(sampled, 20);
     }
 }
 

@@ -25,6 +25,7 @@ MeshData buildPrimitive(const MeshShape& s) {
     if (s.primitive == "wedge") return makeWedge(s.size);
     if (s.primitive == "panelbox") return makeBox(s.size, s.segments);
     if (s.primitive == "rollbar") return makeRollBar(s.size);
+    if (s.primitive == "profile") return makeProfile({s.size.x, s.outline, s.faces, s.sideDepth});
     if (s.primitive == "plane") return makePlane(vec2(s.size.x, s.size.z), std::max(1, s.segments));
     if (s.primitive == "tyre") {
         TyreShape t;
@@ -37,6 +38,25 @@ MeshData buildPrimitive(const MeshShape& s) {
         return makeTyre(t);
     }
     return makeBox(s.size);
+}
+
+// A bad outline would give a mesh turned inside out or hanging under the floor: refuse it.
+void configureProfile(const Fields& mesh, MeshShape& s) {
+    s.outline = mesh.getVec2s("outline");
+    s.faces = mesh.getChoice<ProfileFaces>(
+        "faces",
+        {{"all", ProfileFaces::All}, {"deck", ProfileFaces::Deck}, {"sides", ProfileFaces::Sides}},
+        s.faces);
+    s.sideDepth = mesh.getFloat("sideDepth", s.sideDepth);
+    bool ordered = s.outline.size() >= 2;
+    for (size_t i = 0; i < s.outline.size(); ++i)
+        ordered =
+            ordered && s.outline[i].y >= 0 && (i == 0 || s.outline[i].x >= s.outline[i - 1].x);
+    if (!ordered || s.size.x <= 0 || s.sideDepth < 0)
+        mesh.fail(
+            "outline",
+            "a profile needs 2 or more (z, y) points with z never falling and y 0 or more, a width "
+            "('size' x) above 0 and a 'sideDepth' of 0 or more");
 }
 
 } // namespace
@@ -70,6 +90,7 @@ void MeshRenderer::configure(const Fields& f) {
     if (shape.uvSets < 1 || shape.uvSets > static_cast<int>(kMaxUvSets)) f.fail("mesh", "'uvSets' must be 1 to 4");
     if (shape.lugCount < 1 || shape.lugDepth < 0 || shape.lugDepth > 0.5f || shape.rimSize <= 0 || shape.rimSize > 1)
         f.fail("mesh", "a tyre needs 'lugCount' 1 or more, 'lugDepth' 0 to 0.5 and 'rimSize' above 0 up to 1");
+    if (shape.primitive == "profile") configureProfile(mesh, shape);
     castShadows = f.getBool("castShadows", castShadows);
     for (const Fields& m : f.subs("materials")) {
         Material material;

@@ -1,6 +1,7 @@
 #pragma once
 #include "engine/core/Component.h"
 #include "engine/render/MeshData.h"
+#include "engine/render/Primitives.h"
 
 #include <cstdint>
 #include <memory>
@@ -25,7 +26,7 @@ struct Material {
 
 // What a mesh is made from: a generated primitive with its dimensions.
 struct MeshShape {
-    std::string primitive = "box"; // box, panelbox (faces of segments x segments), cylinder, sphere, wedge, hull, tyre, plane
+    std::string primitive = "box"; // box, panelbox (faces of segments x segments), cylinder, sphere, wedge, hull, tyre, plane, profile
     vec3 size{1};                   // metres: box extents; cylinder/tyre diameter, width, diameter
     int segments = 24;
     char axis = 'y';                // a cylinder's length runs along this axis: 'x', 'y' or 'z'
@@ -34,6 +35,9 @@ struct MeshShape {
     int lugCount = 12;              // tyre: lugs per row (two staggered rows)
     float lugDepth = 0.1f;          // tyre: lug depth as a fraction of the tyre's radius
     float rimSize = 0.56f;          // tyre: rim radius as a fraction of the tyre's radius
+    std::vector<vec2> outline{};    // profile: (z, y) metres along the top; size.x is the width
+    ProfileFaces faces = ProfileFaces::All; // profile: the deck, the sides or both
+    float sideDepth = 0;            // profile: metres the sides reach below the outline; 0: ground
     // Texture-coordinate sets beyond the first (1..3) that alternate looks can switch to.
     int uvSets = 1;
 };

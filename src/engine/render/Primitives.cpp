@@ -112,6 +112,61 @@ MeshData transformed(const MeshData& mesh, const glm::mat4& transform) {
     return out;
 }
 
+// Bends of the outline gentler than this are shaded as one smooth surface.
+constexpr float kSmoothBendRadians = 20.0f * kTau / 360.0f;
+
+// The outline's direction (z, y) turned a quarter towards +y: the deck faces up and out.
+glm::vec3 deckNormal(const glm::vec2& from, const glm::vec2& to) {
+    const glm::vec2 d = glm::normalize(to - from);
+    return {0.0f, d.x, -d.y};
+}
+
+void addProfileDeck(MeshData& mesh, const std::vector<glm::vec2>& outline, float halfW) {
+    std::vector<glm::vec3> normals;
+    for (std::size_t k = 0; k + 1 < outline.size(); ++k)
+        normals.push_back(deckNormal(outline[k], outline[k + 1]));
+    const auto atJoint = [&](std::size_t seg, std::size_t neighbour) {
+        const bool smooth =
+            glm::dot(normals[seg], normals[neighbour]) > std::cos(kSmoothBendRadians);
+        return smooth ? glm::normalize(normals[seg] + normals[neighbour]) : normals[seg];
+    };
+    float along = 0; // metres from the foot: v, so planks keep their width up the curve
+    for (std::size_t k = 0; k < normals.size(); ++k) {
+        const glm::vec2 a = outline[k], b = outline[k + 1];
+        const glm::vec3 na = k > 0 ? atJoint(k, k - 1) : normals[k];
+        const glm::vec3 nb = k + 1 < normals.size() ? atJoint(k, k + 1) : normals[k];
+        const float length = glm::distance(a, b);
+        const auto base = static_cast<std::uint32_t>(mesh.positions.size());
+        addVertex(mesh, {-halfW, a.y, a.x}, na, {-halfW, along});
+        addVertex(mesh, {halfW, a.y, a.x}, na, {halfW, along});
+        addVertex(mesh, {halfW, b.y, b.x}, nb, {halfW, along + length});
+        addVertex(mesh, {-halfW, b.y, b.x}, nb, {-halfW, along + length});
+        mesh.indices.insert(mesh.indices.end(),
+                            {base, base + 1, base + 2, base, base + 2, base + 3});
+        along += length;
+    }
+}
+
+// Each side wall is a row of trapezoids from the outline down to the ground, or to `depthM`
+// below the outline; a vertical step of the outline has no side.
+void addProfileSides(MeshData& mesh, const std::vector<glm::vec2>& outline, float halfW,
+                     float depthM) {
+    const auto bottom = [&](float y) { return depthM > 0 ? std::max(y - depthM, 0.0f) : 0.0f; };
+    for (const float side : {-1.0f, 1.0f}) {
+        const glm::vec3 n(side, 0.0f, 0.0f);
+        for (std::size_t k = 0; k + 1 < outline.size(); ++k) {
+            const glm::vec2 a = outline[k], b = outline[k + 1];
+            if (b.x - a.x < 1e-6f) continue;
+            const auto base = static_cast<std::uint32_t>(mesh.positions.size());
+            for (const glm::vec2 p :
+                 {a, b, glm::vec2(b.x, bottom(b.y)), glm::vec2(a.x, bottom(a.y))})
+                addVertex(mesh, {side * halfW, p.y, p.x}, n, {p.x * -side, p.y});
+            mesh.indices.insert(mesh.indices.end(),
+                                {base, base + 1, base + 2, base, base + 2, base + 3});
+        }
+    }
+}
+
 } // namespace
 
 MeshData makeBox(const glm::vec3& sizeM, int cells) {
@@ -161,6 +216,18 @@ MeshData makeRollBar(const glm::vec3& sizeM) {
     for (const float side : {-1.0f, 1.0f})
         appendMesh(mesh, upright, glm::translate(glm::mat4(1.0f), {side * (halfW - t * 0.5f), -t * 0.5f, 0}));
     return mesh;
+}
+
+MeshData makeProfile(const ProfileShape& shape) {
+    std::vector<glm::vec2> outline; // without repeated points, which have no direction
+    for (const glm::vec2& p : shape.outline)
+        if (outline.empty() || glm::distance(outline.back(), p) > 1e-5f) outline.push_back(p);
+    MeshData mesh;
+    if (outline.size() < 2) return mesh;
+    const float halfW = shape.widthM * 0.5f;
+    if (shape.faces != ProfileFaces::Sides) addProfileDeck(mesh, outline, halfW);
+    if (shape.faces != ProfileFaces::Deck) addProfileSides(mesh, outline, halfW, shape.sideDepthM);
+    return finish(std::move(mesh));
 }
 
 MeshData makeCylinder(float radiusM, float lengthM, int segments, Axis axis, bool capped) {

@@ -3,6 +3,8 @@
 
 #include <glm/glm.hpp>
 
+#include <vector>
+
 namespace cf {
 
 enum class Axis { X, Y, Z };
@@ -28,6 +30,23 @@ MeshData makeHull(const glm::vec3& sizeM, const glm::vec2& topScale, float topSh
 MeshData makeRollBar(const glm::vec3& sizeM);
 // A flat grid in the xz-plane facing +y.
 MeshData makePlane(const glm::vec2& sizeM, int subdivisions = 1);
+
+enum class ProfileFaces { All, Deck, Sides };
+
+struct ProfileShape {
+    float widthM = 1; // across x, centred on it
+    // (z, y) metres along the top, front to back; z never falls, y >= 0.
+    std::vector<glm::vec2> outline;
+    ProfileFaces faces = ProfileFaces::All;
+    float sideDepthM = 0; // above 0: the sides reach only this far below the outline (a trim)
+};
+// An outline extruded across x, standing on y = 0: a ramp's ride surface, lip and back as one
+// strip (the deck), closed by flat side walls down to the ground; open underneath. Bends gentler
+// than 20 degrees are shaded smooth, so an arc of short steps reads as a curve, sharper ones keep
+// their edge. The deck's uvs run across in metres (u) and along the outline in metres (v), so
+// planks lie across the ramp at one density from the foot to the lip; the sides map (z, y).
+// Fewer than two points give an empty mesh.
+MeshData makeProfile(const ProfileShape& shape);
 
 // Fills uv sets 1..`extraSets` (at most 3) from set 0, each a quarter turn further and shifted,
 // so that a texture shows another part of itself in another direction: alternate looks of one

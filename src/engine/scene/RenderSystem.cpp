@@ -19,7 +19,17 @@ std::string shapeKey(const MeshShape& s) {
     char key[224];
     std::snprintf(key, sizeof key, "%s:%.3f:%.3f:%.3f:%d:%c:%.3f:%.3f:%.3f:%d:%.3f:%.3f", s.primitive.c_str(), s.size.x, s.size.y,
                   s.size.z, s.segments, s.axis, s.topScale.x, s.topScale.y, s.topShift, s.lugCount, s.lugDepth, s.rimSize);
-    return key;
+    std::string text = key;
+    if (s.primitive == "profile") {
+        char part[64];
+        std::snprintf(part, sizeof part, ":%d:%.3f", static_cast<int>(s.faces), s.sideDepth);
+        text += part;
+        for (const vec2& p : s.outline) {
+            std::snprintf(part, sizeof part, ":%.3f,%.3f", p.x, p.y);
+            text += part;
+        }
+    }
+    return text;
 }
 
 } // namespace
