@@ -361,6 +361,14 @@ const RenderMaterial* Renderer::material(MaterialId id) const {
     return slot ? &slot->material : nullptr;
 }
 
+void Renderer::releaseShaderVariants() {
+    Impl& r = *impl_;
+    // The first slot is the plainest lit variant, the draws' fallback.
+    std::for_each(r.litVariants.begin() + 1, r.litVariants.end(), [](auto& variant) { variant.reset(); });
+    for (auto& variant : r.skyVariants) variant.reset();
+    r.boundLit = nullptr;
+}
+
 const RenderStats& Renderer::stats() const { return impl_->stats; }
 
 void Renderer::render(const RenderScene& scene, int widthPx, int heightPx) {

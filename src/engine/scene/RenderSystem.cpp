@@ -96,6 +96,7 @@ void RenderSystem::forgetScene() {
     materials_.clear();
     for (auto& [r, own] : ownMeshes_) renderer_.destroyMesh(own.id);
     ownMeshes_.clear();
+    renderer_.releaseShaderVariants();
 }
 
 void RenderSystem::render(Scene& scene, int widthPx, int heightPx, float dt) {

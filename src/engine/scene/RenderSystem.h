@@ -41,7 +41,7 @@ public:
     // the window aims at (0: none): the resolution scale follows them.
     void frameWorked(float busySeconds, int targetFps);
     float resolutionScale() const { return resolution_.scale(); }
-    // A scene was replaced: its renderers' materials go.
+    // A scene was replaced: its renderers' materials and the shader variants it drew with go.
     void forgetScene();
 
 private:
