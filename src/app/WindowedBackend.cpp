@@ -69,7 +69,7 @@ std::unique_ptr<WindowedBackend> WindowedBackend::create(Engine& engine, int wid
 WindowedBackend::WindowedBackend(Engine& engine, std::unique_ptr<Window> window, std::unique_ptr<Renderer> renderer,
                                  std::future<TextureSet> textures)
     : engine_(engine), window_(std::move(window)), renderer_(std::move(renderer)),
-      render_(*renderer_, std::move(textures)), ui_(*window_, engine.assets()) {
+      render_(*renderer_, std::move(textures), &engine.cache()), ui_(*window_, engine.assets()) {
     if (SDL_InitSubSystem(SDL_INIT_SENSOR) != 0) return;
     for (int i = 0; i < SDL_NumSensors() && !accelerometer_; ++i)
         if (SDL_SensorGetDeviceType(i) == SDL_SENSOR_ACCEL) accelerometer_.reset(SDL_SensorOpen(i));

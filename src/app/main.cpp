@@ -16,6 +16,9 @@
 #include <cstdlib>
 #include <filesystem>
 #include <future>
+#ifdef __GLIBC__
+#include <malloc.h>
+#endif
 
 #ifndef CRUSHFIELD_ASSETS_DIR
 #define CRUSHFIELD_ASSETS_DIR "assets"
@@ -38,6 +41,16 @@ std::filesystem::path assetsDir() {
     return CRUSHFIELD_ASSETS_DIR;
 }
 
+// Memory that worker threads (the texture and clip loaders, the driver's) free would stay in
+// arenas of their own, and once a large block is freed glibc keeps later large blocks in the
+// heap, where they fragment it: one arena and a fixed threshold give freed memory back.
+void keepTheHeapCompact() {
+#ifdef __GLIBC__
+    mallopt(M_ARENA_MAX, 1);
+    mallopt(M_MMAP_THRESHOLD, 128 * 1024);
+#endif
+}
+
 int fail(const std::string& message, int status) {
     std::fprintf(stderr, "crushfield: %s\n", message.c_str());
     cf::Log::toFile("crushfield: " + message);
@@ -48,6 +61,7 @@ int fail(const std::string& message, int status) {
 
 int main(int argc, char** argv) {
     using namespace cf;
+    keepTheHeapCompact();
     std::string error;
     const auto cl = parseCommandLine(argc, argv, error);
     if (!cl) return fail(error + "\n" + usage(), 2);

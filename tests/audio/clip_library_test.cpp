@@ -5,6 +5,8 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdint>
+#include <limits>
 #include <numbers>
 #include <string>
 
@@ -19,10 +21,12 @@ const ClipLibrary& library() {
     return built;
 }
 
-const std::vector<float>& samplesOf(std::string_view name) {
-    const ClipPtr clip = library().get(name);
-    static const std::vector<float> none;
-    return clip ? clip->samples() : none;
+// At full scale 1, as the synthesiser made them (to 16 bits).
+std::vector<float> samplesOf(std::string_view name) {
+    std::vector<float> x;
+    if (const ClipPtr clip = library().get(name))
+        for (std::int16_t s : clip->samples()) x.push_back(s / 32767.0f);
+    return x;
 }
 
 double rms(const std::vector<float>& x) {
@@ -50,20 +54,17 @@ double effectiveHz(const std::vector<float>& x) {
 
 class EveryClip : public testing::TestWithParam<std::string_view> {};
 
-TEST_P(EveryClip, IsAudibleFiniteAndWithinFullScale) {
+TEST_P(EveryClip, IsAudible) {
     const ClipPtr clip = library().get(GetParam());
     ASSERT_TRUE(clip);
     EXPECT_EQ(clip->name(), GetParam());
     EXPECT_EQ(clip->sampleRateHz(), synth::kSynthRateHz);
     EXPECT_GT(clip->durationSeconds(), 0.2f);
+    const std::vector<float> x = samplesOf(GetParam());
     float peak = 0;
-    for (float s : clip->samples()) {
-        ASSERT_TRUE(std::isfinite(s));
-        peak = std::max(peak, std::abs(s));
-    }
-    EXPECT_LE(peak, 1.0f);
+    for (float s : x) peak = std::max(peak, std::abs(s));
     EXPECT_GT(peak, 0.5f);
-    EXPECT_GT(rms(clip->samples()), 0.05);
+    EXPECT_GT(rms(x), 0.05);
 }
 
 TEST_P(EveryClip, LoopsJoinSeamlesslyOneShotsDieAway) {
@@ -91,6 +92,17 @@ INSTANTIATE_TEST_SUITE_P(Library, EveryClip, testing::ValuesIn(ClipLibrary::name
                              return std::string(info.param);
                          });
 
+// Out-of-range or broken samples must neither wrap round to the other extreme (a loud click)
+// nor reach the mixer.
+TEST(AudioClip, KeepsSamplesAs16BitsClampedWithNaNsSilenced) {
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    const float inf = std::numeric_limits<float>::infinity();
+    const ClipPtr clip = makeClip("edges", std::vector<float>{0, 0.5f, -0.5f, 1, -1, 1.5f, -7, nan, inf}, 1000);
+    const std::vector<std::int16_t> expected{0, 16384, -16384, 32767, -32767, 32767, -32767, 0, 0};
+    EXPECT_EQ(clip->samples(), expected);
+    EXPECT_FLOAT_EQ(clip->durationSeconds(), 0.009f);
+}
+
 TEST(ClipLibrary, UnknownNameIsLoggedNotFatal) {
     Log::takeCaptured();
     EXPECT_EQ(library().get("engine_jet"), nullptr);
@@ -102,8 +114,8 @@ TEST(ClipLibrary, SeedDecidesTheSound) {
     const ClipLibrary again = ClipLibrary::build();
     const ClipLibrary other = ClipLibrary::build(ClipLibrary::kDefaultSeed + 1);
     for (std::string_view name : {"engine_rear_off", "crowd", "impact_metal"}) {
-        EXPECT_EQ(again.get(name)->samples(), samplesOf(name)) << name;
-        EXPECT_NE(other.get(name)->samples(), samplesOf(name)) << name;
+        EXPECT_EQ(again.get(name)->samples(), library().get(name)->samples()) << name;
+        EXPECT_NE(other.get(name)->samples(), library().get(name)->samples()) << name;
     }
 }
 

@@ -115,6 +115,14 @@ TEST_F(Cache, TexturesAndClipsReadBackAsTheyWereMadeAndADamagedOneIsMadeAgain) {
         EXPECT_EQ(again.at(name).usage, texture.usage);
     }
     EXPECT_NE(read(victim), damaged); // stored again, intact
+    // One by one, as a scene that needs a texture later reads it.
+    for (const auto& [name, texture] : made) {
+        const std::optional<NamedTexture> one = makeTexture(name, &cache);
+        ASSERT_TRUE(one) << name;
+        EXPECT_EQ(one->image.rgba, texture.image.rgba) << name;
+        EXPECT_EQ(one->usage, texture.usage) << name;
+    }
+    EXPECT_FALSE(makeTexture("no_such_texture", &cache));
 
     const ClipLibrary synthesised = ClipLibrary::build(ClipLibrary::kDefaultSeed, &cache);
     Log::takeCaptured();

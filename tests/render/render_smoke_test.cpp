@@ -144,6 +144,9 @@ TEST_F(RenderSmoke, LitSceneWithShadowsFogAndParticlesIsNotBlankAndSavesAsPng) {
     EXPECT_GT(colours.size(), 200u) << "the frame looks blank";
     EXPECT_GT(redPixels(image).left + redPixels(image).right, 20);
     EXPECT_GT(renderer_->stats().particles, 0);
+    // As after a change of scene: the variants are built again, to the same picture.
+    renderer_->releaseShaderVariants();
+    EXPECT_EQ(draw().rgba, image.rgba);
 
     const auto path = std::filesystem::temp_directory_path() / "cf_render_smoke.png";
     EXPECT_EQ(writePng(image, path.string()), "");

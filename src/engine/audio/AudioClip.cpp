@@ -23,9 +23,21 @@ void putLe(std::ofstream& out, std::uint32_t value, int bytes) {
     }
 }
 
+std::vector<std::int16_t> quantise(std::span<const float> samples) {
+    std::vector<std::int16_t> pcm(samples.size());
+    std::transform(samples.begin(), samples.end(), pcm.begin(), [](float s) {
+        const float safe = std::isfinite(s) ? std::clamp(s, -1.0f, 1.0f) : 0.0f;
+        return static_cast<std::int16_t>(std::lround(safe * 32767.0f));
+    });
+    return pcm;
+}
+
 } // namespace
 
-AudioClip::AudioClip(std::string name, std::vector<float> samples, int sampleRateHz)
+AudioClip::AudioClip(std::string name, std::span<const float> samples, int sampleRateHz)
+    : AudioClip(std::move(name), quantise(samples), sampleRateHz) {}
+
+AudioClip::AudioClip(std::string name, std::vector<std::int16_t> samples, int sampleRateHz)
     : name_(std::move(name)), samples_(std::move(samples)), sampleRateHz_(sampleRateHz),
       id_(nextClipId()) {
     if (sampleRateHz_ <= 0) {
@@ -33,16 +45,17 @@ AudioClip::AudioClip(std::string name, std::vector<float> samples, int sampleRat
                      std::to_string(sampleRateHz) + "; give a positive rate (using 44100)");
         sampleRateHz_ = kFallbackRateHz;
     }
-    for (float& s : samples_) {
-        s = std::isfinite(s) ? std::clamp(s, -1.0f, 1.0f) : 0.0f;
-    }
 }
 
 float AudioClip::durationSeconds() const {
     return static_cast<float>(samples_.size()) / static_cast<float>(sampleRateHz_);
 }
 
-ClipPtr makeClip(std::string name, std::vector<float> samples, int sampleRateHz) {
+ClipPtr makeClip(std::string name, std::span<const float> samples, int sampleRateHz) {
+    return std::make_shared<const AudioClip>(std::move(name), samples, sampleRateHz);
+}
+
+ClipPtr makeClip(std::string name, std::vector<std::int16_t> samples, int sampleRateHz) {
     return std::make_shared<const AudioClip>(std::move(name), std::move(samples), sampleRateHz);
 }
 
@@ -65,9 +78,8 @@ bool saveWav(const AudioClip& clip, const std::string& path) {
     putLe(out, 16, 2);       // bits per sample
     out.write("data", 4);
     putLe(out, dataBytes, 4);
-    for (float s : clip.samples()) {
-        const auto q = static_cast<std::int16_t>(std::lround(s * 32767.0f));
-        putLe(out, static_cast<std::uint16_t>(q), 2);
+    for (std::int16_t s : clip.samples()) {
+        putLe(out, static_cast<std::uint16_t>(s), 2);
     }
     return static_cast<bool>(out);
 }

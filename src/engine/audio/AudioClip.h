@@ -1,20 +1,24 @@
 #pragma once
 #include <cstdint>
 #include <memory>
+#include <span>
 #include <string>
 #include <vector>
 
 namespace cf {
 
-// Mono PCM sound, immutable once made. The AudioSystem uploads it to the device on first use
-// (or on preload) and frees the device copy after the last owner lets go.
+// Mono 16-bit PCM sound, immutable once made: the format the device plays, so a clip costs no
+// more than the device's copy of it. The AudioSystem uploads it to the device on first use (or
+// on preload) and frees the device copy after the last owner lets go.
 class AudioClip {
 public:
-    // Samples are clamped to [-1, 1] and NaNs zeroed, so bad data never reaches the mixer.
-    AudioClip(std::string name, std::vector<float> samples, int sampleRateHz);
+    // Samples are clamped to [-1, 1] and NaNs zeroed, so bad data never reaches the mixer, then
+    // rounded to 16 bits (full scale 32767).
+    AudioClip(std::string name, std::span<const float> samples, int sampleRateHz);
+    AudioClip(std::string name, std::vector<std::int16_t> samples, int sampleRateHz);
 
     const std::string& name() const { return name_; }
-    const std::vector<float>& samples() const { return samples_; }
+    const std::vector<std::int16_t>& samples() const { return samples_; }
     int sampleRateHz() const { return sampleRateHz_; }
     float durationSeconds() const;
     // Unique per clip for the life of the process; keys the device's copy.
@@ -22,14 +26,15 @@ public:
 
 private:
     std::string name_;
-    std::vector<float> samples_;
+    std::vector<std::int16_t> samples_;
     int sampleRateHz_;
     std::uint64_t id_;
 };
 
 using ClipPtr = std::shared_ptr<const AudioClip>;
 
-ClipPtr makeClip(std::string name, std::vector<float> samples, int sampleRateHz);
+ClipPtr makeClip(std::string name, std::span<const float> samples, int sampleRateHz);
+ClipPtr makeClip(std::string name, std::vector<std::int16_t> samples, int sampleRateHz);
 
 // 16-bit mono WAV, for listening to what we synthesise. False when the file cannot be written.
 bool saveWav(const AudioClip& clip, const std::string& path);

@@ -62,7 +62,9 @@ bool AudioSystem::openDevice() {
     }
     // Several loud sounds at once (four wheels landing together) would clip; the limiter
     // turns the mix down instead. Asked for, so that a player's OpenAL config cannot drop it.
-    const ALCint attributes[] = {ALC_OUTPUT_LIMITER_SOFT, ALC_TRUE, 0};
+    // Sources feed the one reverb slot alone: every further send would cost each of the
+    // device's voices its mixing state.
+    const ALCint attributes[] = {ALC_OUTPUT_LIMITER_SOFT, ALC_TRUE, ALC_MAX_AUXILIARY_SENDS, 1, 0};
     ALCcontext* context = alcCreateContext(device, attributes);
     if (context == nullptr || alcMakeContextCurrent(context) != ALC_TRUE) {
         if (context != nullptr) {
@@ -295,15 +297,12 @@ unsigned AudioSystem::bufferFor(const ClipPtr& clip) {
     if (const auto it = buffers_.find(clip->id()); it != buffers_.end()) {
         return it->second.buffer;
     }
-    std::vector<ALshort> pcm(clip->samples().size());
-    std::transform(clip->samples().begin(), clip->samples().end(), pcm.begin(), [](float s) {
-        return static_cast<ALshort>(std::lround(s * 32767.0f));
-    });
+    const std::vector<std::int16_t>& pcm = clip->samples();
     alGetError();
     ALuint buffer = 0;
     alGenBuffers(1, &buffer);
     alBufferData(buffer, AL_FORMAT_MONO16, pcm.data(),
-                 static_cast<ALsizei>(pcm.size() * sizeof(ALshort)), clip->sampleRateHz());
+                 static_cast<ALsizei>(pcm.size() * sizeof(std::int16_t)), clip->sampleRateHz());
     if (!alCheck("uploading a clip")) {
         alDeleteBuffers(1, &buffer);
         alGetError();

@@ -36,16 +36,16 @@ std::uint64_t recipeKey(std::uint64_t seed, std::string_view name) {
 }
 
 // Every clip from the cache, or nothing when one is missing (they are made together).
-std::optional<std::map<std::string, Samples, std::less<>>> loadAll(std::uint64_t seed, const GeneratedCache& cache) {
-    std::map<std::string, Samples, std::less<>> samples;
+std::optional<std::map<std::string, ClipPtr, std::less<>>> loadAll(std::uint64_t seed, const GeneratedCache& cache) {
+    std::map<std::string, ClipPtr, std::less<>> clips;
     for (std::string_view name : ClipLibrary::names()) {
         const auto bytes = cache.load(entryName(name), recipeKey(seed, name));
-        if (!bytes || bytes->size() % sizeof(float) != 0) return std::nullopt;
-        Samples& s = samples[std::string(name)];
-        s.resize(bytes->size() / sizeof(float));
-        std::memcpy(s.data(), bytes->data(), bytes->size());
+        if (!bytes || bytes->size() % sizeof(std::int16_t) != 0) return std::nullopt;
+        std::vector<std::int16_t> pcm(bytes->size() / sizeof(std::int16_t));
+        std::memcpy(pcm.data(), bytes->data(), bytes->size());
+        clips.emplace(name, makeClip(std::string(name), std::move(pcm), synth::kSynthRateHz));
     }
-    return samples;
+    return clips;
 }
 
 std::map<std::string, Samples, std::less<>> synthesise(std::uint64_t seed) {
@@ -101,13 +101,15 @@ ClipLibrary ClipLibrary::build(std::uint64_t seed, const GeneratedCache* cache) 
     const auto started = std::chrono::steady_clock::now();
     auto cached = cache ? loadAll(seed, *cache) : std::nullopt;
     const bool read = cached.has_value();
-    std::map<std::string, Samples, std::less<>> samples = read ? std::move(*cached) : synthesise(seed);
-    if (cache && !read)
-        for (const auto& [name, data] : samples) cache->store(entryName(name), recipeKey(seed, name), std::as_bytes(std::span(data)));
-
     ClipLibrary library;
-    for (auto& [name, data] : samples) {
-        library.clips_.emplace(name, makeClip(name, std::move(data), synth::kSynthRateHz));
+    if (read) {
+        library.clips_ = std::move(*cached);
+    } else {
+        for (const auto& [name, data] : synthesise(seed)) {
+            ClipPtr clip = makeClip(name, data, synth::kSynthRateHz);
+            if (cache) cache->store(entryName(name), recipeKey(seed, name), std::as_bytes(std::span(clip->samples())));
+            library.clips_.emplace(name, std::move(clip));
+        }
     }
     library.buildMilliseconds_ =
         std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - started).count();

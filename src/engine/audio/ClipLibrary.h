@@ -19,9 +19,9 @@ class ClipLibrary {
 public:
     static constexpr std::uint64_t kDefaultSeed = 0xC0FFEE;
 
-    // Bump when a synthesiser changes what it makes, so that no cached clip of the old
-    // recipe is read.
-    static constexpr int kRecipeRevision = 2;
+    // Bump when a synthesiser changes what it makes, or the kept sample format changes, so that
+    // no cached clip of the old recipe is read.
+    static constexpr int kRecipeRevision = 3;
 
     // The same seed gives the same sounds. With a cache, clips kept there are read instead of
     // made, and made ones are kept.

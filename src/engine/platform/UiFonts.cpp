@@ -14,6 +14,10 @@ namespace {
 constexpr const char* kFontDir = "/usr/share/fonts/truetype/dejavu/";
 constexpr std::array<const char*, 2> kFaceFiles{"DejaVuSans.ttf", "DejaVuSans-Bold.ttf"};
 
+// Horizontal oversampling places small glyphs at sub-pixel positions; at 44 px and above a
+// glyph's own pixels are fine enough, and oversampling them would triple the atlas.
+constexpr std::array<int, kFontBasePixels.size()> kOversampleH{3, 2, 1, 1};
+
 std::size_t slot(FontWeight weight, FontSize size) {
     return static_cast<std::size_t>(weight) * kFontBasePixels.size() +
            static_cast<std::size_t>(size);
@@ -23,6 +27,8 @@ std::size_t slot(FontWeight weight, FontSize size) {
 bool UiFonts::load(ImFontAtlas& atlas, float scale) {
     scale_ = scale;
     atlas.Clear();
+    // The GPU copy needs no power-of-two height, and rounding up would waste a third of it.
+    atlas.Flags |= ImFontAtlasFlags_NoPowerOfTwoHeight;
     ImFont* fallback = atlas.AddFontDefault();
     bool allFound = true;
     for (std::size_t face = 0; face < kFaceFiles.size(); ++face) {
@@ -33,15 +39,19 @@ bool UiFonts::load(ImFontAtlas& atlas, float scale) {
             allFound = false;
         }
         for (std::size_t size = 0; size < kFontBasePixels.size(); ++size) {
+            ImFontConfig config;
+            config.OversampleH = kOversampleH[size];
             ImFont* font = found ? atlas.AddFontFromFileTTF(
-                                       path.c_str(), kFontBasePixels[size] * scale)
+                                       path.c_str(), kFontBasePixels[size] * scale, &config)
                                  : nullptr;
             fonts_[face * kFontBasePixels.size() + size] = font ? font : fallback;
         }
     }
     unsigned char* pixels = nullptr;
     int width = 0, height = 0;
-    atlas.GetTexDataAsRGBA32(&pixels, &width, &height); // the slow part: rasterising
+    atlas.GetTexDataAsAlpha8(&pixels, &width, &height); // the slow part: rasterising
+    // The glyphs are built: the font files' copies (one per size) are no longer read.
+    atlas.ClearInputData();
     return allFound;
 }
 

@@ -2,12 +2,14 @@
 
 #include "engine/core/Log.h"
 
+#include <GLES3/gl3.h>
 #include <SDL2/SDL.h>
 #include <imgui.h>
 #include <imgui_impl_opengl3.h>
 #include <imgui_impl_sdl.h>
 
 #include <algorithm>
+#include <cstdint>
 #include <future>
 
 namespace cf {
@@ -81,6 +83,7 @@ WindowResult Window::create(const WindowConfig& config) {
     ImGui_ImplSDL2_InitForOpenGL(window->window_, window->glContext_);
     ImGui_ImplOpenGL3_Init(window->glslVersion());
     window->imguiReady_ = true;
+    window->uploadFontAtlas();
     ImGui::GetIO().FontDefault = window->fonts_.get(FontWeight::Regular, FontSize::Small);
 
     Log::info(std::string("window: ") + std::to_string(window->widthPx()) + "x" +
@@ -90,7 +93,34 @@ WindowResult Window::create(const WindowConfig& config) {
     return result;
 }
 
+// The backend keeps its glyphs as white RGBA texels, four times the bytes of their coverage;
+// one channel swizzled to (1, 1, 1, coverage) samples the same. The CPU copies go once the GPU
+// has the glyphs.
+void Window::uploadFontAtlas() {
+    ImGui_ImplOpenGL3_CreateDeviceObjects();
+    ImGui_ImplOpenGL3_DestroyFontsTexture();
+    unsigned char* coverage = nullptr;
+    int width = 0, height = 0;
+    fontAtlas_->GetTexDataAsAlpha8(&coverage, &width, &height);
+    glGenTextures(1, &fontTexture_);
+    glBindTexture(GL_TEXTURE_2D, fontTexture_);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    const GLint swizzle[] = {GL_ONE, GL_ONE, GL_ONE, GL_RED};
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_SWIZZLE_R, swizzle[0]);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_SWIZZLE_G, swizzle[1]);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_SWIZZLE_B, swizzle[2]);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_SWIZZLE_A, swizzle[3]);
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_R8, width, height, 0, GL_RED, GL_UNSIGNED_BYTE, coverage);
+    glBindTexture(GL_TEXTURE_2D, 0);
+    fontAtlas_->SetTexID(reinterpret_cast<ImTextureID>(static_cast<std::intptr_t>(fontTexture_)));
+    fontAtlas_->ClearTexData();
+}
+
 Window::~Window() {
+    if (fontTexture_)
+        glDeleteTextures(1, &fontTexture_);
     if (imguiReady_) {
         ImGui_ImplOpenGL3_Shutdown();
         ImGui_ImplSDL2_Shutdown();

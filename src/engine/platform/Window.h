@@ -68,6 +68,7 @@ public:
 
 private:
     Window() = default;
+    void uploadFontAtlas();
 
     SDL_Window* window_ = nullptr;
     void* glContext_ = nullptr;
@@ -79,6 +80,7 @@ private:
     std::function<void(const SDL_Event&)> callback_;
     std::unique_ptr<ImFontAtlas> fontAtlas_; // shared with the ImGui context, so it outlives it
     UiFonts fonts_;
+    unsigned fontTexture_ = 0; // GL name of the glyphs' texture
 };
 
 } // namespace cf

@@ -30,7 +30,9 @@ Renderer::Impl::~Impl() {
 
 bool Renderer::Impl::init(const std::string& version, std::string& error) {
     glslVersion = version;
-    // The simplest and the fullest variants up front, so a broken shader fails here.
+    // The simplest and the fullest variants up front, so a broken shader fails here. The
+    // fullest ones go again: few frames need them, and a linked program holds the driver's
+    // compiled code, a megabyte or more on a software driver.
     if (!litVariant(0, 0, 0, error) ||
         !litVariant(kMaxPointLights, kShadowKinds - 1, kMaterialFeatureSets - 1, error) ||
         !depth.build(version, shaders::kDepthVertex, shaders::kDepthFragment, "depth", error) ||
@@ -39,6 +41,8 @@ bool Renderer::Impl::init(const std::string& version, std::string& error) {
                         "particle", error) ||
         !blur.build(version, shaders::kFullscreenVertex, shaders::kBlurFragment, "blur", error))
         return false;
+    litVariants.back().reset();
+    skyVariants.back().reset();
     depthViewProj = depth.uniform("uViewProj");
     particleViewProj = particle.uniform("uViewProj");
     blur.use();
@@ -355,6 +359,14 @@ void Renderer::destroyMaterial(MaterialId id) {
 const RenderMaterial* Renderer::material(MaterialId id) const {
     const MaterialSlot* slot = impl_->materials.get(id);
     return slot ? &slot->material : nullptr;
+}
+
+void Renderer::releaseShaderVariants() {
+    Impl& r = *impl_;
+    // The first slot is the plainest lit variant, the draws' fallback.
+    std::for_each(r.litVariants.begin() + 1, r.litVariants.end(), [](auto& variant) { variant.reset(); });
+    for (auto& variant : r.skyVariants) variant.reset();
+    r.boundLit = nullptr;
 }
 
 const RenderStats& Renderer::stats() const { return impl_->stats; }

@@ -19,7 +19,7 @@ void Renderer::Impl::drawSky(const RenderScene& scene, const EyeView& eye) {
     if (!variant) {
         assert(false && "the sky shader variants compile");
         Log::error("sky shader: " + error);
-        variant = skyVariant(kSkyVariants - 1, error);  // built and checked at start
+        return;
     }
     const SkyUniforms& skyU = variant->u;
     variant->program.use();

@@ -72,6 +72,12 @@ TextureImage readOrMake(const Recipe& r, const GeneratedCache* cache) {
 
 } // namespace
 
+std::optional<NamedTexture> makeTexture(std::string_view name, const GeneratedCache* cache) {
+    for (const Recipe& r : recipes)
+        if (r.name == name) return NamedTexture{readOrMake(r, cache), r.usage};
+    return std::nullopt;
+}
+
 TextureSet makeTextureSet(const GeneratedCache* cache) {
     std::vector<std::future<TextureImage>> images;
     for (const Recipe& r : recipes) images.push_back(std::async(std::launch::async, readOrMake, std::cref(r), cache));

@@ -4,7 +4,9 @@
 
 #include <functional>
 #include <map>
+#include <optional>
 #include <string>
+#include <string_view>
 
 namespace cf {
 
@@ -25,5 +27,8 @@ inline constexpr int kTextureRecipeRevision = 2;
 // Every procedural texture, side by side on worker threads; with a cache, those kept there
 // are read instead of made, and made ones are kept.
 TextureSet makeTextureSet(const GeneratedCache* cache);
+// One of them by name, read from the cache or made (and kept there); nothing for a name that
+// no recipe makes.
+std::optional<NamedTexture> makeTexture(std::string_view name, const GeneratedCache* cache);
 
 } // namespace cf

@@ -1,5 +1,6 @@
 #include "engine/scene/RenderSystem.h"
 
+#include "engine/cache/GeneratedCache.h"
 #include "engine/components/CameraComponent.h"
 #include "engine/components/Environment.h"
 #include "engine/components/LensBlur.h"
@@ -54,12 +55,15 @@ TextureId RenderSystem::textureFor(const std::string& name) {
     if (name.empty()) return {};
     auto it = textures_.find(name);
     if (it != textures_.end()) return it->second;
-    if (!images_) images_ = texturesInTheMaking_.valid() ? texturesInTheMaking_.get() : makeTextureSet(nullptr);
-    TextureId id;
-    if (auto image = images_->find(name); image != images_->end()) {
-        id = renderer_.createTexture(image->second.image, image->second.usage);
-        images_->erase(image); // the GPU has it now
+    if (texturesInTheMaking_.valid()) images_ = texturesInTheMaking_.get();
+    std::optional<NamedTexture> texture;
+    if (auto image = images_.find(name); image != images_.end()) {
+        texture = std::move(image->second);
+        images_.erase(image); // the GPU has it now
+    } else {
+        texture = makeTexture(name, cache_);
     }
+    const TextureId id = texture ? renderer_.createTexture(texture->image, texture->usage) : TextureId{};
     textures_.emplace(name, id);
     return id;
 }
@@ -92,6 +96,7 @@ void RenderSystem::forgetScene() {
     materials_.clear();
     for (auto& [r, own] : ownMeshes_) renderer_.destroyMesh(own.id);
     ownMeshes_.clear();
+    renderer_.releaseShaderVariants();
 }
 
 void RenderSystem::render(Scene& scene, int widthPx, int heightPx, float dt) {
@@ -152,6 +157,7 @@ void RenderSystem::render(Scene& scene, int widthPx, int heightPx, float dt) {
     frame_.resolutionScale = resolution_.scale();
     frame_.stereo.enabled = stereo;
     renderer_.render(frame_, widthPx, heightPx);
+    if (cache_ && cache_->enabled()) images_.clear();
 }
 
 } // namespace cf

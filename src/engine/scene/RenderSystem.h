@@ -23,10 +23,13 @@ struct MeshShape;
 // to the renderer. Meshes are made once per shape; materials once per renderer slot.
 class RenderSystem {
 public:
-    // `textures` are the procedural textures in the making (see makeTextureSet); without
-    // them, they are made, uncached, when first drawn.
-    explicit RenderSystem(Renderer& renderer, std::future<TextureSet> textures = {})
-        : renderer_(renderer), texturesInTheMaking_(std::move(textures)) {}
+    // `textures` are the procedural textures in the making (see makeTextureSet); each is
+    // uploaded when first drawn. Those the first textured frame leaves unused are dropped when
+    // `cache` can give them back, rather than kept for a scene that may never come. Without a
+    // set, each texture is made (or read from `cache`) when first drawn.
+    explicit RenderSystem(Renderer& renderer, std::future<TextureSet> textures = {},
+                          const GeneratedCache* cache = nullptr)
+        : renderer_(renderer), texturesInTheMaking_(std::move(textures)), cache_(cache) {}
 
     int graphicsQuality = 2; // 0..4, picks the shadow settings
     int pointLightBudget = 4; // lamps lighting a frame, the nearest to the camera
@@ -38,7 +41,7 @@ public:
     // the window aims at (0: none): the resolution scale follows them.
     void frameWorked(float busySeconds, int targetFps);
     float resolutionScale() const { return resolution_.scale(); }
-    // A scene was replaced: its renderers' materials go.
+    // A scene was replaced: its renderers' materials and the shader variants it drew with go.
     void forgetScene();
 
 private:
@@ -53,7 +56,8 @@ private:
     std::map<std::string, MeshId> meshes_;
     std::map<std::string, TextureId> textures_;
     std::future<TextureSet> texturesInTheMaking_;
-    std::optional<TextureSet> images_; // each dropped once uploaded
+    TextureSet images_; // each dropped once uploaded
+    const GeneratedCache* cache_;
     std::unordered_map<const MeshRenderer*, std::vector<MaterialId>> materials_;
     struct OwnMesh {
         MeshId id;

@@ -25,6 +25,16 @@ struct PairFilter : btOverlapFilterCallback {
     const WorldImpl& world;
 };
 
+// Bullet's default pools keep 4096 contact manifolds and as many collision algorithms, 4 MiB
+// for the life of a world; our busiest scenes (a city, a ring of smash blocks) hold about 300
+// pairs, and pairs beyond a pool are allocated one by one.
+inline btDefaultCollisionConstructionInfo collisionPools() {
+    btDefaultCollisionConstructionInfo info;
+    info.m_defaultMaxPersistentManifoldPoolSize = 1024;
+    info.m_defaultMaxCollisionAlgorithmPoolSize = 1024;
+    return info;
+}
+
 struct WorldImpl {
     explicit WorldImpl(const PhysicsSettings& settings);
     ~WorldImpl();
@@ -40,7 +50,7 @@ struct WorldImpl {
 
     PhysicsWorld* owner = nullptr;
     PhysicsSettings settings;
-    btDefaultCollisionConfiguration configuration;
+    btDefaultCollisionConfiguration configuration{collisionPools()};
     btCollisionDispatcher dispatcher{&configuration};
     btDbvtBroadphase broadphase;
     btSequentialImpulseConstraintSolver solver;
