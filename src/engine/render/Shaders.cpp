@@ -335,8 +335,9 @@ void main() {
 }
 )";
 
-// One bilinear tap placed by a smoothstep inside each source texel: edges stay crisper than
-// a plain bilinear stretch, without the blocks of nearest sampling, for the cost of a blit.
+// One bilinear tap pulled halfway towards a smoothstep inside each source texel: edges stay
+// crisper than a plain bilinear stretch, without the stairs of the full smoothstep or the blocks
+// of nearest sampling, for the cost of a blit.
 const char* const kUpscaleFragment = R"(
 in vec2 vUv;
 out vec4 fragColour;
@@ -346,7 +347,7 @@ void main() {
     vec2 t = vUv * uSourceSize - 0.5;
     vec2 base = floor(t);
     vec2 f = t - base;
-    f = f * f * (3.0 - 2.0 * f);
+    f = mix(f, f * f * (3.0 - 2.0 * f), 0.5);
     fragColour = texture(uColour, (base + 0.5 + f) / uSourceSize);
 }
 )";
