@@ -9,8 +9,9 @@
 // the frame rate the median frame allows, and the median cost of the component walks a frame
 // makes (each type the renderer, the camera rig and the UI visit, with nothing done per
 // component). With --dynamic the resolution scale follows the frame times as in the game,
-// holding 60 frames per second; the scale of the last frame is printed. The screenshot is the last frame measured, to
-// check what was measured.
+// holding 60 frames per second; the scale of the last frame is printed. cpu_ms is the CPU time of all
+// the process's threads per frame (the software renderer's too). The screenshot is the last frame
+// measured, to check what was measured.
 #include "common/GameMode.h"
 #include "common/Selection.h"
 #include "engine/components/CameraComponent.h"
@@ -41,6 +42,7 @@
 #include <filesystem>
 #include <memory>
 #include <string>
+#include <sys/resource.h>
 #include <unistd.h>
 #include <vector>
 
@@ -56,6 +58,15 @@ using Clock = std::chrono::steady_clock;
 
 double msSince(Clock::time_point start) {
     return std::chrono::duration<double, std::milli>(Clock::now() - start).count();
+}
+
+// CPU time of every thread of the process (the renderer's rasterisers too), in milliseconds:
+// steadier than the wall clock on a busy machine, and the work that fewer cores must share.
+double processCpuMs() {
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    auto ms = [](const timeval& t) { return static_cast<double>(t.tv_sec) * 1000 + static_cast<double>(t.tv_usec) / 1000; };
+    return ms(usage.ru_utime) + ms(usage.ru_stime);
 }
 
 double median(std::vector<double> v) {
@@ -184,11 +195,12 @@ int run(const BenchOptions& options) {
                 game->run.started = false;
         }
 
-    std::printf("%-8s %10s %10s %8s %8s %8s %10s %8s %6s\n", "quality", "frame_ms", "scene_ms", "ui_ms", "fps", "draws",
-                "triangles", "walk_us", "scale");
+    std::printf("%-8s %10s %10s %8s %8s %8s %10s %8s %6s %8s\n", "quality", "frame_ms", "scene_ms", "ui_ms", "fps", "draws",
+                "triangles", "walk_us", "scale", "cpu_ms");
     for (int quality = options.firstQuality; quality <= options.lastQuality; ++quality) {
         present.renderSystem().graphicsQuality = quality;
         std::vector<double> frameMs, sceneMs, uiMs, walkUs;
+        const double cpuStartMs = processCpuMs();
         for (int i = 0; i < options.frames; ++i) {
             if (quality == options.lastQuality && i == options.frames - 1)
                 present.screenshotPath = options.screenshot;
@@ -201,11 +213,12 @@ int run(const BenchOptions& options) {
             uiMs.push_back(present.uiMs);
             walkUs.push_back(componentWalksUs(*engine.activeScene()));
         }
+        const double cpuPerFrameMs = (processCpuMs() - cpuStartMs) / options.frames;
         const double frame = median(frameMs);
         const RenderStats& stats = created.renderer->stats();
-        std::printf("%-8d %10.2f %10.2f %8.2f %8.1f %8d %10d %8.1f %6.2f\n", quality, frame, median(sceneMs), median(uiMs),
-                    1000.0 / frame,
-                    stats.drawCalls, stats.triangles, median(walkUs), present.renderSystem().resolutionScale());
+        std::printf("%-8d %10.2f %10.2f %8.2f %8.1f %8d %10d %8.1f %6.2f %8.1f\n", quality, frame, median(sceneMs),
+                    median(uiMs), 1000.0 / frame, stats.drawCalls, stats.triangles, median(walkUs),
+                    present.renderSystem().resolutionScale(), cpuPerFrameMs);
         std::fflush(stdout);
     }
     return 0;

@@ -131,7 +131,7 @@ ordered_json worldReport(GameManager* manager) {
 
 } // namespace
 
-std::string buildReport(Engine& engine) {
+std::string buildReport(Engine& engine, std::optional<float> resolutionScale) {
     ordered_json r;
     Scene* scene = engine.activeScene();
     GameManager* manager = scene ? GameManager::of(*scene) : nullptr;
@@ -154,11 +154,12 @@ std::string buildReport(Engine& engine) {
     r["results"] = resultsReport(manager);
     r["world"] = worldReport(manager);
     r["opponent"] = opponentReport(manager);
+    r["resolutionScale"] = resolutionScale ? ordered_json(*resolutionScale) : ordered_json(nullptr);
     return r.dump(2) + "\n";
 }
 
-bool writeReport(Engine& engine, const std::string& path, std::string& error) {
-    const std::string report = buildReport(engine);
+bool writeReport(Engine& engine, const std::string& path, std::optional<float> resolutionScale, std::string& error) {
+    const std::string report = buildReport(engine, resolutionScale);
     if (path == standardOutput) {
         if (std::fwrite(report.data(), 1, report.size(), stdout) == report.size() && std::fflush(stdout) == 0) return true;
         error = "cannot write to standard output";

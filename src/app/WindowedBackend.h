@@ -29,6 +29,7 @@ public:
 
     // The last frame's work and the rate aimed at, for the dynamic resolution.
     void frameWorked(float busySeconds, int targetFps) { render_.frameWorked(busySeconds, targetFps); }
+    float resolutionScale() const { return render_.resolutionScale(); }
 
     void present(Scene& scene) override;
     void sceneActivated(Scene& scene) override;

@@ -136,7 +136,9 @@ int main(int argc, char** argv) {
                                                       : !cl->script.empty() && script.finished();
             if (cl->frames < 0 && cl->seconds < 0 && done) break;
         }
-        if (!cl->report.empty() && !writeReport(engine, cl->report, error))
+        const std::optional<float> resolutionScale =
+            window ? std::optional<float>(window->resolutionScale()) : std::nullopt;
+        if (!cl->report.empty() && !writeReport(engine, cl->report, resolutionScale, error))
             return fail(cl->report + ": cannot write the report (" + error + ")", 1);
     } catch (const AssetError& e) {
         return fail(e.what(), 1);

@@ -4,7 +4,9 @@
 
 #include <cmath>
 #include <cstdlib>
+#include <fstream>
 #include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
 #define STB_IMAGE_IMPLEMENTATION
 #include <stb/stb_image.h>
 
@@ -44,10 +46,11 @@ struct Shot {
     }
 };
 
-Shot run(const std::filesystem::path& dataDir, const std::string& name, int atSeconds) {
+Shot run(const std::filesystem::path& dataDir, const std::string& name, int atSeconds, const std::string& extraArgs = "") {
     const std::string png = (dataDir / name).string();
     const std::string command = std::string(CRUSHFIELD_BINARY) + " --data-dir " + dataDir.string() +
-                                " --screenshot " + png + " --at " + std::to_string(atSeconds) + " --width 960 --height 540 > /dev/null 2>&1";
+                                " --screenshot " + png + " --at " + std::to_string(atSeconds) + " --width 960 --height 540 " +
+                                extraArgs + " > /dev/null 2>&1";
     EXPECT_EQ(std::system(command.c_str()), 0) << command;
     Shot shot;
     EXPECT_TRUE(shot.load(png)) << png;
@@ -58,8 +61,14 @@ TEST(WindowSmoke, GameplayAndGarageAreDrawnWithTheirUi) {
     test::TempDir dir;
     // A fresh data directory goes straight into the first run. Its 3 s intro and 3 s
     // countdown are over by 9 s even on a loaded machine, so the HUD's clock is up.
-    const Shot run1 = run(dir.path(), "gameplay.png", 9);
+    const std::filesystem::path report = dir.path() / "report.json";
+    const Shot run1 = run(dir.path(), "gameplay.png", 9, "--report " + report.string());
     EXPECT_EQ(run1.width, 960);
+    std::ifstream reportFile(report);
+    const auto scale = nlohmann::json::parse(reportFile, nullptr, false)["resolutionScale"];
+    ASSERT_TRUE(scale.is_number()) << "a windowed run reports the 3-D resolution scale in use";
+    EXPECT_GE(scale.get<double>(), 0.25);
+    EXPECT_LE(scale.get<double>(), 1.0);
     EXPECT_GT(run1.brightnessSpread(), 10.0);
     EXPECT_GT(run1.count(255, 255, 255, 8, 0.4, 0, 0.6, 0.125), 400) << "the white clock label at the top";
 

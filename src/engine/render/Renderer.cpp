@@ -39,7 +39,8 @@ bool Renderer::Impl::init(const std::string& version, std::string& error) {
         !skyVariant(kSkyVariants - 1, error) ||
         !particle.build(version, shaders::kParticleVertex, shaders::kParticleFragment,
                         "particle", error) ||
-        !blur.build(version, shaders::kFullscreenVertex, shaders::kBlurFragment, "blur", error))
+        !blur.build(version, shaders::kFullscreenVertex, shaders::kBlurFragment, "blur", error) ||
+        !upscale.build(version, shaders::kFullscreenVertex, shaders::kUpscaleFragment, "upscale", error))
         return false;
     litVariants.back().reset();
     skyVariants.back().reset();
@@ -51,6 +52,9 @@ bool Renderer::Impl::init(const std::string& version, std::string& error) {
     blurTexel = blur.uniform("uTexel");
     blurFocus = blur.uniform("uFocus");
     blurNearFar = blur.uniform("uNearFar");
+    upscale.use();
+    glUniform1i(upscale.uniform("uColour"), 0);
+    upscaleSourceSize = upscale.uniform("uSourceSize");
 
     // One triangle that covers the screen.
     const float corners[] = {-1.0f, -1.0f, 3.0f, -1.0f, -1.0f, 3.0f};
@@ -469,10 +473,17 @@ void Renderer::render(const RenderScene& scene, int widthPx, int heightPx) {
         glEnable(GL_DEPTH_TEST);
         glActiveTexture(GL_TEXTURE0);
     } else if (offscreen) {
-        glBindFramebuffer(GL_READ_FRAMEBUFFER, r.sceneFbo);
-        glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
-        glBlitFramebuffer(0, 0, widthPx, heightPx, 0, 0, windowWidthPx, windowHeightPx, GL_COLOR_BUFFER_BIT, GL_LINEAR);
+        // Drawn rather than blitted, so that the stretch keeps edges crisp (kUpscaleFragment).
         glBindFramebuffer(GL_FRAMEBUFFER, 0);
+        glViewport(0, 0, windowWidthPx, windowHeightPx);
+        glDisable(GL_DEPTH_TEST);
+        r.upscale.use();
+        glUniform2f(r.upscaleSourceSize, static_cast<float>(widthPx), static_cast<float>(heightPx));
+        glActiveTexture(GL_TEXTURE0);
+        glBindTexture(GL_TEXTURE_2D, r.sceneColour);
+        r.drawFullscreen();
+        ++r.stats.drawCalls;
+        glEnable(GL_DEPTH_TEST);
     }
     glViewport(0, 0, windowWidthPx, windowHeightPx); // for what is drawn over the scene
     glBindVertexArray(0);

@@ -181,10 +181,11 @@ struct Renderer::Impl {
     GLuint frameUbo = 0;
     const LitVariant* boundLit = nullptr;
     const EyeView* eye = nullptr;
-    GlProgram depth, particle, blur;
+    GlProgram depth, particle, blur, upscale;
     std::array<std::unique_ptr<SkyVariant>, kSkyVariants> skyVariants;
     GLint depthViewProj = -1, particleViewProj = -1;
     GLint blurTexel = -1, blurFocus = -1, blurNearFar = -1;
+    GLint upscaleSourceSize = -1;
 
     GLuint fullscreenVao = 0, fullscreenVbo = 0;
 

@@ -335,4 +335,21 @@ void main() {
 }
 )";
 
+// One bilinear tap pulled halfway towards a smoothstep inside each source texel: edges stay
+// crisper than a plain bilinear stretch, without the stairs of the full smoothstep or the blocks
+// of nearest sampling, for the cost of a blit.
+const char* const kUpscaleFragment = R"(
+in vec2 vUv;
+out vec4 fragColour;
+uniform sampler2D uColour;
+uniform vec2 uSourceSize; // texels
+void main() {
+    vec2 t = vUv * uSourceSize - 0.5;
+    vec2 base = floor(t);
+    vec2 f = t - base;
+    f = mix(f, f * f * (3.0 - 2.0 * f), 0.5);
+    fragColour = texture(uColour, (base + 0.5 + f) / uSourceSize);
+}
+)";
+
 } // namespace cf::shaders

@@ -15,5 +15,6 @@ extern const char* const kParticleVertex;
 extern const char* const kParticleFragment;
 extern const char* const kFullscreenVertex;
 extern const char* const kBlurFragment;
+extern const char* const kUpscaleFragment;
 
 } // namespace cf::shaders
