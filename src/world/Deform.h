@@ -44,13 +44,16 @@ public:
     bool isDetached() const { return detached; }
 
 private:
-    void dent(const vec3& localPoint);
+    // Moves `current` (dented from `starting`) in around `localPoint`.
+    void dent(const vec3& localPoint, const std::vector<vec3>& starting, std::vector<vec3>& current) const;
     void playImpactSound();
     void breakLoose();
     static void rejoin(GameObject& o);
     static bool isTruck(const Collision& c);
 
     std::vector<vec3> startingVerticies, meshVerticies;
+    // A collider with a coarser mesh of its own dents alike, on its own vertices.
+    std::vector<vec3> startingColliderVertices, colliderVertices;
     bool detached = false;
 };
 
