@@ -54,6 +54,7 @@ void ColliderComponent::awake() {
         settings.rotation = transform().rotation();
         placedPosition_ = transform().position();
         placedRotation_ = transform().rotation();
+        placedStamp_ = transform().poseStamp();
         physics.add(*this);
     }
     collider_ = makeCollider(physics.world(), settings);
@@ -64,6 +65,7 @@ void ColliderComponent::place() {
     if (!collider_) return;
     placedPosition_ = transform().position();
     placedRotation_ = transform().rotation();
+    placedStamp_ = transform().poseStamp();
     collider_->setLocalPose(transform().transformPoint(center), placedRotation_);
 }
 

@@ -49,6 +49,7 @@ private:
     // A static collider's pose last given to the world, to follow moves of its transform.
     vec3 placedPosition_{0};
     quat placedRotation_{1, 0, 0, 0};
+    uint64_t placedStamp_ = 0; // the transform's pose stamp when last compared with the above
 };
 
 class BoxColliderComponent : public ColliderComponent {

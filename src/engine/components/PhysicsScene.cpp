@@ -130,6 +130,9 @@ void PhysicsScene::takeMovesFromTransforms() {
     }
     for (ColliderComponent* c : staticColliders_) {
         if (!simulated(*c)) continue;
+        const uint64_t stamp = c->transform().poseStamp();
+        if (stamp == c->placedStamp_) continue;
+        c->placedStamp_ = stamp;
         const vec3 p = c->transform().position();
         const quat r = c->transform().rotation();
         if (!samePose(p, r, c->placedPosition_, c->placedRotation_)) c->place();

@@ -145,7 +145,7 @@ std::vector<GameObject*> Scene::roots() const {
     return out;
 }
 
-template <class Hook> void Scene::callHook(Hook hook) {
+template <class Hook> void Scene::callHook(uint8_t hookBit, Hook hook) {
     // Objects made during this pass wait for the next one.
     const size_t count = objects_.size();
     for (size_t i = 0; i < count; ++i) {
@@ -153,7 +153,7 @@ template <class Hook> void Scene::callHook(Hook hook) {
         if (o.destroyed_ || !o.awakened_ || !o.activeInHierarchy()) continue;
         for (size_t k = 0; k < o.components_.size(); ++k) {
             Component& c = *o.components_[k];
-            if (c.enabled_ && c.started_) hook(c);
+            if (c.enabled_ && c.started_ && (c.unusedHooks_ & hookBit) == 0) hook(c);
         }
     }
 }
@@ -175,16 +175,16 @@ void Scene::runStarts() {
 
 void Scene::fixedUpdate() {
     runStarts();
-    callHook([](Component& c) { c.fixedUpdate(); });
+    callHook(Component::FixedUpdateHook, [](Component& c) { c.fixedUpdate(); });
 }
 
 void Scene::update() {
     runStarts();
-    callHook([](Component& c) { c.update(); });
+    callHook(Component::UpdateHook, [](Component& c) { c.update(); });
 }
 
 void Scene::lateUpdate() {
-    callHook([](Component& c) { c.lateUpdate(); });
+    callHook(Component::LateUpdateHook, [](Component& c) { c.lateUpdate(); });
 }
 
 void Scene::addRoutine(Component& owner, Routine routine) {

@@ -122,7 +122,7 @@ private:
     void fill(TypedList& list) const;
     void componentAttached(Component& component);
     GameObject* findFirst(std::string_view nameOrPath, bool includeInactive) const;
-    template <class Hook> void callHook(Hook hook);
+    template <class Hook> void callHook(uint8_t hookBit, Hook hook);
     void runStarts();
     void schedule(RoutineEntry& entry);
     void destroyNow(GameObject& object);
