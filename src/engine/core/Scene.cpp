@@ -150,11 +150,15 @@ template <class Hook> void Scene::callHook(uint8_t hookBit, Hook hook) {
     const size_t count = objects_.size();
     for (size_t i = 0; i < count; ++i) {
         GameObject& o = *objects_[i];
-        if (o.destroyed_ || !o.awakened_ || !o.activeInHierarchy()) continue;
+        if (o.destroyed_ || !o.awakened_ || !o.activeInHierarchy() || (o.unusedHooks_ & hookBit) != 0) continue;
+        bool used = false;
         for (size_t k = 0; k < o.components_.size(); ++k) {
             Component& c = *o.components_[k];
             if (c.enabled_ && c.started_ && (c.unusedHooks_ & hookBit) == 0) hook(c);
+            used = used || (c.unusedHooks_ & hookBit) == 0;
         }
+        // Passed over from now on, until a component joins it.
+        if (!used) o.unusedHooks_ |= hookBit;
     }
 }
 
