@@ -109,9 +109,9 @@ void PhysicsScene::step() {
 void PhysicsScene::takeMovesFromTransforms() {
     for (Rigidbody* rb : bodies_) {
         if (!simulated(*rb)) continue;
+        if (!movedByCode(*rb)) continue;
         const vec3 p = rb->transform().position();
         const quat r = rb->transform().rotation();
-        if (samePose(p, r, rb->writtenPosition_, rb->writtenRotation_)) continue;
         if (!finite(p) || !finite(r)) {
             Log::warning("physics: " + rb->gameObject().name + " was moved to a pose that is not finite; left where it was");
             moveTransform(*rb, rb->toPosition_, rb->toRotation_);
@@ -127,6 +127,7 @@ void PhysicsScene::takeMovesFromTransforms() {
         }
         rb->writtenPosition_ = p;
         rb->writtenRotation_ = r;
+        rb->writtenStamp_ = rb->transform().poseStamp();
     }
     for (ColliderComponent* c : staticColliders_) {
         if (!simulated(*c)) continue;
@@ -173,11 +174,7 @@ void PhysicsScene::interpolate(float fraction) {
     // so smoothing must not undo them in a frame without one. All are found before anything is
     // written, since writing a parent moves its children.
     std::vector<bool> movedByCode(bodies_.size());
-    for (size_t i = 0; i < bodies_.size(); ++i) {
-        const Rigidbody& rb = *bodies_[i];
-        movedByCode[i] = !samePose(rb.transform().position(), rb.transform().rotation(), rb.writtenPosition_,
-                                   rb.writtenRotation_);
-    }
+    for (size_t i = 0; i < bodies_.size(); ++i) movedByCode[i] = PhysicsScene::movedByCode(*bodies_[i]);
     for (size_t i = 0; i < bodies_.size(); ++i) {
         Rigidbody* rb = bodies_[i];
         if (movedByCode[i] || !rb->interpolate || !simulated(*rb) || rb->body_->isKinematic()) continue;
@@ -193,6 +190,17 @@ void PhysicsScene::moveTransform(Rigidbody& rb, const vec3& position, const quat
     // Read back through the hierarchy, as the next step's check will read it.
     rb.writtenPosition_ = rb.transform().position();
     rb.writtenRotation_ = rb.transform().rotation();
+    rb.writtenStamp_ = rb.transform().poseStamp();
+}
+
+// An unchanged pose stamp answers without reading the pose.
+bool PhysicsScene::movedByCode(Rigidbody& rb) {
+    const uint64_t stamp = rb.transform().poseStamp();
+    if (stamp == rb.writtenStamp_) return false;
+    if (!samePose(rb.transform().position(), rb.transform().rotation(), rb.writtenPosition_, rb.writtenRotation_))
+        return true;
+    rb.writtenStamp_ = stamp;
+    return false;
 }
 
 void PhysicsScene::dispatchContacts() const {
