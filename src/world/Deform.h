@@ -12,7 +12,7 @@ class MeshRenderer;
 class Prefab;
 
 // A prop that dents where it is hit: vertices near each contact point move in, the collider
-// follows the dented mesh, hard hits make a sound and debris, a hard enough one knocks the
+// follows the dented mesh (or dents alike when it has a coarser mesh of its own), hard hits make a sound and debris, a hard enough one knocks the
 // prop loose, and its first contact earns the player a trick bonus.
 class Deform : public Component {
 public:

@@ -173,11 +173,11 @@ void PhysicsScene::interpolate(float fraction) {
     // Moves by code since the last write (a reset, a teleport) reach the body at the next step,
     // so smoothing must not undo them in a frame without one. All are found before anything is
     // written, since writing a parent moves its children.
-    std::vector<bool> movedByCode(bodies_.size());
-    for (size_t i = 0; i < bodies_.size(); ++i) movedByCode[i] = PhysicsScene::movedByCode(*bodies_[i]);
+    std::vector<bool> moved(bodies_.size());
+    for (size_t i = 0; i < bodies_.size(); ++i) moved[i] = movedByCode(*bodies_[i]);
     for (size_t i = 0; i < bodies_.size(); ++i) {
         Rigidbody* rb = bodies_[i];
-        if (movedByCode[i] || !rb->interpolate || !simulated(*rb) || rb->body_->isKinematic()) continue;
+        if (moved[i] || !rb->interpolate || !simulated(*rb) || rb->body_->isKinematic()) continue;
         if (rb->fromPosition_ == rb->toPosition_ && rb->fromRotation_ == rb->toRotation_) continue;
         moveTransform(*rb, glm::mix(rb->fromPosition_, rb->toPosition_, fraction),
                       glm::slerp(rb->fromRotation_, rb->toRotation_, fraction));
