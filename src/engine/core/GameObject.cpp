@@ -54,7 +54,6 @@ void GameObject::attach(std::unique_ptr<Component> component, std::string typeNa
     component->typeName_ = std::move(typeName);
     component->slot_ = static_cast<uint32_t>(components_.size());
     components_.push_back(std::move(component));
-    unusedHooks_ = 0;
     scene_.componentAttached(*components_.back());
 }
 
