@@ -72,8 +72,15 @@ void Deform::onCollisionEnter(const Collision& c) {
         }
         // The mesh is copied at the first dent, not at creation: a city places hundreds of
         // props that are never hit, and the mesh cannot change before it is dented.
-        if (startingVerticies.empty()) meshVerticies = startingVerticies = filter->currentMesh().positions;
-        for (const CollisionPoint& point : c.contacts) dent(transform().inverseTransformPoint(point.point));
+        if (startingVerticies.empty()) {
+            meshVerticies = startingVerticies = filter->currentMesh().positions;
+            if (coll && coll->hasOwnMesh()) colliderVertices = startingColliderVertices = coll->vertices();
+        }
+        for (const CollisionPoint& point : c.contacts) {
+            const vec3 p = transform().inverseTransformPoint(point.point);
+            dent(p, startingVerticies, meshVerticies);
+            dent(p, startingColliderVertices, colliderVertices);
+        }
         UpdateMeshVerticies();
     }
     if (!detached && m > minDamageDestruct && detachable) breakLoose();
@@ -81,11 +88,11 @@ void Deform::onCollisionEnter(const Collision& c) {
 
 // Moves the vertices near `p` (the prop's own axes) inwards, each by at most maxDeform per
 // axis, and not at all once it has moved maxDeform from where it started.
-void Deform::dent(const vec3& p) {
-    for (size_t k = 0; k < meshVerticies.size(); ++k) {
-        const vec3 v = meshVerticies[k];
+void Deform::dent(const vec3& p, const std::vector<vec3>& starting, std::vector<vec3>& current) const {
+    for (size_t k = 0; k < current.size(); ++k) {
+        const vec3 v = current[k];
         const float distance = glm::length(v - p);
-        if (distance >= deformRadius || glm::length(startingVerticies[k] - v) >= maxDeform) continue;
+        if (distance >= deformRadius || glm::length(starting[k] - v) >= maxDeform) continue;
         const float f = 1 - distance / deformRadius * damageFalloff;
         vec3 move(0);
         for (int axis = 0; axis < 3; ++axis) {
@@ -93,7 +100,7 @@ void Deform::dent(const vec3& p) {
             const bool frozen = onlyY && axis != 1;
             move[axis] = q < 0 || frozen ? 0 : std::min(q, maxDeform);
         }
-        meshVerticies[k] = v - move * damageMultiplier;
+        current[k] = v - move * damageMultiplier;
     }
 }
 
@@ -102,7 +109,7 @@ void Deform::UpdateMeshVerticies() {
     MeshData mesh = filter->currentMesh();
     mesh.positions = meshVerticies;
     filter->setMesh(std::move(mesh));
-    if (coll) coll->moveVertices(meshVerticies);
+    if (coll) coll->moveVertices(coll->hasOwnMesh() ? colliderVertices : meshVerticies);
 }
 
 void Deform::playImpactSound() {

@@ -12,7 +12,7 @@ class MeshRenderer;
 class Prefab;
 
 // A prop that dents where it is hit: vertices near each contact point move in, the collider
-// follows the dented mesh, hard hits make a sound and debris, a hard enough one knocks the
+// follows the dented mesh (or dents alike when it has a coarser mesh of its own), hard hits make a sound and debris, a hard enough one knocks the
 // prop loose, and its first contact earns the player a trick bonus.
 class Deform : public Component {
 public:
@@ -44,13 +44,16 @@ public:
     bool isDetached() const { return detached; }
 
 private:
-    void dent(const vec3& localPoint);
+    // Moves `current` (dented from `starting`) in around `localPoint`.
+    void dent(const vec3& localPoint, const std::vector<vec3>& starting, std::vector<vec3>& current) const;
     void playImpactSound();
     void breakLoose();
     static void rejoin(GameObject& o);
     static bool isTruck(const Collision& c);
 
     std::vector<vec3> startingVerticies, meshVerticies;
+    // A collider with a coarser mesh of its own dents alike, on its own vertices.
+    std::vector<vec3> startingColliderVertices, colliderVertices;
     bool detached = false;
 };
 

@@ -176,6 +176,27 @@ TEST_F(Core, TypedWalksVisitTheirTypeInTheOrderObjectsWereMade) {
     EXPECT_EQ(walk(), (std::vector<std::string>{"A", "Child", "Y"}));
 }
 
+class Ticker : public Component {
+public:
+    int updates = 0, lateUpdates = 0;
+    void update() override { ++updates; }
+    void lateUpdate() override { ++lateUpdates; }
+};
+
+// Objects whose components have no hook of a kind are passed over by that walk; a component
+// that joins such an object later must still be called.
+TEST_F(Core, AComponentJoiningAnObjectWithoutFrameHooksGetsItsOwn) {
+    GameObject& o = scene().createObject("Quiet");
+    o.addComponent<Probe>();
+    scene().awaken(o);
+    for (int i = 0; i < 3; ++i) engine->frame(1 / 60.0f);
+    auto& ticker = o.addComponent<Ticker>();
+    scene().awakenComponent(ticker);
+    for (int i = 0; i < 3; ++i) engine->frame(1 / 60.0f);
+    EXPECT_EQ(ticker.updates, 3);
+    EXPECT_EQ(ticker.lateUpdates, 3);
+}
+
 // Starts are only looked for when something may have made one due; each way must be seen.
 TEST_F(Core, AComponentThatBecomesAbleToStartStartsOnTheNextFrame) {
     GameObject& inactive = *scene().findAny("C");

@@ -2,7 +2,9 @@
 #include "SmallScene.h"
 
 #include "common/Keys.h"
+#include "engine/components/Colliders.h"
 #include "engine/components/MeshRenderer.h"
+#include "engine/components/PhysicsScene.h"
 #include "engine/components/Rigidbody.h"
 #include "support/RecordingRun.h"
 #include "world/Deform.h"
@@ -65,6 +67,34 @@ TEST_F(Denting, VerticesNearTheHitMoveAgainstItsPositiveAxesOnly) {
     const std::vector<vec3> untouched = vertices(flat);
     flat.onCollisionEnter(contact(10, p));
     EXPECT_EQ(vertices(flat), untouched) << "only y may move, and y points away";
+}
+
+TEST_F(Denting, AColliderWithACoarserMeshOfItsOwnDentsAlikeAndStaysCoarse) {
+    GameObject& o = make(R"({"name": "Prop", "components": {
+        "MeshRenderer": {"mesh": {"primitive": "panelbox", "size": [1, 1, 1], "segments": 4}},
+        "MeshCollider": {"mesh": {"primitive": "panelbox", "size": [1, 1, 1], "segments": 1}},
+        "Deform": {"deformRadius": 0.5, "maxDeform": 0.1, "minDamage": 1, "minDamageDestruct": 1000}}})");
+    Deform& d = *o.getComponent<Deform>();
+    const auto& collider = *o.getComponent<MeshColliderComponent>();
+    EXPECT_EQ(collider.vertices().size(), 24u) << "one quad a face, not the drawn 4 x 4";
+    PhysicsScene& physics = scene().extension<PhysicsScene>();
+    auto groundUnder = [&](float x, float z) {
+        const auto hit = physics.raycast(vec3(x, 3, z), vec3(0, -1, 0), 5);
+        return hit ? hit->point.y : -1.0f;
+    };
+    EXPECT_NEAR(groundUnder(0.45f, 0.45f), 0.5f, 1e-4f);
+
+    const vec3 corner(0.5f, 0.5f, 0.5f);
+    d.onCollisionEnter(contact(10, vec3(0.45f, 0.45f, 0.45f)));
+    const auto near = [&](const std::vector<vec3>& vs) {
+        for (const vec3& v : vs)
+            if (glm::length(v - corner) < 0.3f) return v;
+        return corner;
+    };
+    EXPECT_LT(near(vertices(d)).y, 0.5f) << "the drawn corner dents";
+    EXPECT_EQ(near(collider.vertices()), near(vertices(d))) << "the collider's corner dents the same way";
+    EXPECT_EQ(collider.vertices().size(), 24u);
+    EXPECT_LT(groundUnder(0.45f, 0.45f), 0.5f - 1e-3f) << "the physics shape follows its own dent";
 }
 
 TEST_F(Denting, DebrisNeedsAnImpactAbove70) {

@@ -54,6 +54,7 @@ void ColliderComponent::awake() {
         settings.rotation = transform().rotation();
         placedPosition_ = transform().position();
         placedRotation_ = transform().rotation();
+        placedStamp_ = transform().poseStamp();
         physics.add(*this);
     }
     collider_ = makeCollider(physics.world(), settings);
@@ -64,6 +65,7 @@ void ColliderComponent::place() {
     if (!collider_) return;
     placedPosition_ = transform().position();
     placedRotation_ = transform().rotation();
+    placedStamp_ = transform().poseStamp();
     collider_->setLocalPose(transform().transformPoint(center), placedRotation_);
 }
 
@@ -113,6 +115,7 @@ std::unique_ptr<Collider> SphereColliderComponent::makeCollider(PhysicsWorld& wo
 void MeshColliderComponent::configure(const Fields& f) {
     ColliderComponent::configure(f);
     convex = f.getBool("convex", convex);
+    if (f.has("mesh")) ownShape_ = readMeshShape(f);
 }
 
 void MeshColliderComponent::setMesh(std::vector<vec3> vertices, std::vector<uint32_t> indices) {
@@ -133,8 +136,9 @@ void MeshColliderComponent::moveVertices(std::vector<vec3> vertices) {
 
 std::unique_ptr<Collider> MeshColliderComponent::makeCollider(PhysicsWorld& world, const ColliderSettings& settings) {
     if (vertices_.empty() && !meshFromCode_) {
-        if (const auto* renderer = gameObject().getComponent<MeshRenderer>()) {
-            MeshData mesh = renderer->currentMesh();
+        const auto* renderer = gameObject().getComponent<MeshRenderer>();
+        if (ownShape_ || renderer) {
+            MeshData mesh = ownShape_ ? buildMesh(*ownShape_) : renderer->currentMesh();
             vertices_ = std::move(mesh.positions);
             indices_ = std::move(mesh.indices);
         }

@@ -1,8 +1,10 @@
 #pragma once
+#include "engine/components/MeshRenderer.h"
 #include "engine/core/Component.h"
 #include "engine/physics/Collider.h"
 
 #include <memory>
+#include <optional>
 #include <vector>
 
 namespace cf {
@@ -47,6 +49,7 @@ private:
     // A static collider's pose last given to the world, to follow moves of its transform.
     vec3 placedPosition_{0};
     quat placedRotation_{1, 0, 0, 0};
+    uint64_t placedStamp_ = 0; // the transform's pose stamp when last compared with the above
 };
 
 class BoxColliderComponent : public ColliderComponent {
@@ -68,11 +71,16 @@ protected:
     std::unique_ptr<Collider> makeCollider(PhysicsWorld& world, const ColliderSettings& settings) override;
 };
 
-// Triangles from the object's MeshRenderer, or from setMesh (generated roads and floors).
+// Triangles from a "mesh" of its own, else the object's MeshRenderer, or from setMesh
+// (generated roads and floors). A mesh of its own lets a detailed prop collide as a coarser
+// shape: every triangle near a body costs a contact test each step.
 class MeshColliderComponent : public ColliderComponent {
 public:
     bool convex = false;
     void configure(const Fields& f) override;
+    bool hasOwnMesh() const { return ownShape_.has_value(); }
+    // The collision mesh's vertices in the object's axes, unscaled; empty before awake.
+    const std::vector<vec3>& vertices() const { return vertices_; }
     // Before awake or after it (the shape is made again). A generator's mesh may be empty for
     // a while, a road without length: there is no collider then, and no complaint.
     void setMesh(std::vector<vec3> vertices, std::vector<uint32_t> indices);
@@ -83,6 +91,7 @@ protected:
     std::unique_ptr<Collider> makeCollider(PhysicsWorld& world, const ColliderSettings& settings) override;
 
 private:
+    std::optional<MeshShape> ownShape_;
     std::vector<vec3> vertices_;
     std::vector<uint32_t> indices_;
     bool meshFromCode_ = false;

@@ -75,7 +75,7 @@ void MeshRenderer::setMesh(MeshData mesh) {
 
 MeshData MeshRenderer::currentMesh() const { return ownMesh_ ? *ownMesh_ : buildMesh(shape); }
 
-void MeshRenderer::configure(const Fields& f) {
+MeshShape readMeshShape(const Fields& f, MeshShape shape) {
     const Fields mesh = f.sub("mesh");
     shape.primitive = mesh.getString("primitive", shape.primitive);
     shape.size = mesh.getVec3("size", shape.size);
@@ -91,6 +91,11 @@ void MeshRenderer::configure(const Fields& f) {
     if (shape.lugCount < 1 || shape.lugDepth < 0 || shape.lugDepth > 0.5f || shape.rimSize <= 0 || shape.rimSize > 1)
         f.fail("mesh", "a tyre needs 'lugCount' 1 or more, 'lugDepth' 0 to 0.5 and 'rimSize' above 0 up to 1");
     if (shape.primitive == "profile") configureProfile(mesh, shape);
+    return shape;
+}
+
+void MeshRenderer::configure(const Fields& f) {
+    shape = readMeshShape(f, shape);
     castShadows = f.getBool("castShadows", castShadows);
     for (const Fields& m : f.subs("materials")) {
         Material material;

@@ -44,6 +44,8 @@ struct MeshShape {
 
 // The triangles of a shape, for drawing and for mesh colliders alike.
 MeshData buildMesh(const MeshShape& shape);
+// The shape described by the "mesh" fields of `f`, starting from `shape`.
+MeshShape readMeshShape(const Fields& f, MeshShape shape = {});
 
 class MeshRenderer : public Component {
 public:

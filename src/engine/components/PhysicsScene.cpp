@@ -109,9 +109,9 @@ void PhysicsScene::step() {
 void PhysicsScene::takeMovesFromTransforms() {
     for (Rigidbody* rb : bodies_) {
         if (!simulated(*rb)) continue;
+        if (!movedByCode(*rb)) continue;
         const vec3 p = rb->transform().position();
         const quat r = rb->transform().rotation();
-        if (samePose(p, r, rb->writtenPosition_, rb->writtenRotation_)) continue;
         if (!finite(p) || !finite(r)) {
             Log::warning("physics: " + rb->gameObject().name + " was moved to a pose that is not finite; left where it was");
             moveTransform(*rb, rb->toPosition_, rb->toRotation_);
@@ -127,9 +127,13 @@ void PhysicsScene::takeMovesFromTransforms() {
         }
         rb->writtenPosition_ = p;
         rb->writtenRotation_ = r;
+        rb->writtenStamp_ = rb->transform().poseStamp();
     }
     for (ColliderComponent* c : staticColliders_) {
         if (!simulated(*c)) continue;
+        const uint64_t stamp = c->transform().poseStamp();
+        if (stamp == c->placedStamp_) continue;
+        c->placedStamp_ = stamp;
         const vec3 p = c->transform().position();
         const quat r = c->transform().rotation();
         if (!samePose(p, r, c->placedPosition_, c->placedRotation_)) c->place();
@@ -169,15 +173,11 @@ void PhysicsScene::interpolate(float fraction) {
     // Moves by code since the last write (a reset, a teleport) reach the body at the next step,
     // so smoothing must not undo them in a frame without one. All are found before anything is
     // written, since writing a parent moves its children.
-    std::vector<bool> movedByCode(bodies_.size());
-    for (size_t i = 0; i < bodies_.size(); ++i) {
-        const Rigidbody& rb = *bodies_[i];
-        movedByCode[i] = !samePose(rb.transform().position(), rb.transform().rotation(), rb.writtenPosition_,
-                                   rb.writtenRotation_);
-    }
+    std::vector<bool> moved(bodies_.size());
+    for (size_t i = 0; i < bodies_.size(); ++i) moved[i] = movedByCode(*bodies_[i]);
     for (size_t i = 0; i < bodies_.size(); ++i) {
         Rigidbody* rb = bodies_[i];
-        if (movedByCode[i] || !rb->interpolate || !simulated(*rb) || rb->body_->isKinematic()) continue;
+        if (moved[i] || !rb->interpolate || !simulated(*rb) || rb->body_->isKinematic()) continue;
         if (rb->fromPosition_ == rb->toPosition_ && rb->fromRotation_ == rb->toRotation_) continue;
         moveTransform(*rb, glm::mix(rb->fromPosition_, rb->toPosition_, fraction),
                       glm::slerp(rb->fromRotation_, rb->toRotation_, fraction));
@@ -190,6 +190,17 @@ void PhysicsScene::moveTransform(Rigidbody& rb, const vec3& position, const quat
     // Read back through the hierarchy, as the next step's check will read it.
     rb.writtenPosition_ = rb.transform().position();
     rb.writtenRotation_ = rb.transform().rotation();
+    rb.writtenStamp_ = rb.transform().poseStamp();
+}
+
+// An unchanged pose stamp answers without reading the pose.
+bool PhysicsScene::movedByCode(Rigidbody& rb) {
+    const uint64_t stamp = rb.transform().poseStamp();
+    if (stamp == rb.writtenStamp_) return false;
+    if (!samePose(rb.transform().position(), rb.transform().rotation(), rb.writtenPosition_, rb.writtenRotation_))
+        return true;
+    rb.writtenStamp_ = stamp;
+    return false;
 }
 
 void PhysicsScene::dispatchContacts() const {

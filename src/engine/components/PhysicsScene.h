@@ -43,6 +43,8 @@ private:
     void takeMovesFromTransforms();
     void writePosesToTransforms();
     void recover(Rigidbody& rb, const char* fault);
+    // Whether code moved the body's object since the physics last wrote its pose.
+    static bool movedByCode(Rigidbody& rb);
     // Puts a body's object where the physics has it and remembers that as no move by code.
     static void moveTransform(Rigidbody& rb, const vec3& position, const quat& rotation);
     void dispatchContacts() const;

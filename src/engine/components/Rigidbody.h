@@ -44,6 +44,7 @@ private:
     // The pose last written to the transform, to tell code's moves from the body's own.
     vec3 writtenPosition_{0};
     quat writtenRotation_{1, 0, 0, 0};
+    uint64_t writtenStamp_ = 0; // the transform's pose stamp when it last matched the above
     // The body's pose before and after the last step, for smoothing.
     vec3 fromPosition_{0}, toPosition_{0};
     quat fromRotation_{1, 0, 0, 0}, toRotation_{1, 0, 0, 0};

@@ -54,9 +54,11 @@ public:
     virtual void awake() {}
     virtual void onEnable() {}
     virtual void start() {}
-    virtual void fixedUpdate() {}
-    virtual void update() {}
-    virtual void lateUpdate() {}
+    // The base frame hooks do nothing but note that they need no further call: the scene's
+    // walks over every component each frame then skip those without their own.
+    virtual void fixedUpdate() { unusedHooks_ |= FixedUpdateHook; }
+    virtual void update() { unusedHooks_ |= UpdateHook; }
+    virtual void lateUpdate() { unusedHooks_ |= LateUpdateHook; }
     virtual void onDisable() {}
     virtual void onDestroy() {}
     virtual void onCollisionEnter(const Collision&) {}
@@ -72,12 +74,14 @@ public:
 private:
     friend class GameObject;
     friend class Scene;
+    enum Hook : uint8_t { FixedUpdateHook = 1, UpdateHook = 2, LateUpdateHook = 4 };
     GameObject* object_ = nullptr;
     std::string typeName_;
     uint32_t slot_ = 0; // its place on the object
     bool enabled_ = true;
     bool started_ = false;
     bool enableCalled_ = false;
+    uint8_t unusedHooks_ = 0; // Hook bits whose base no-op ran
 };
 
 } // namespace cf

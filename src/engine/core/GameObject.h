@@ -98,6 +98,7 @@ private:
     bool activeInHierarchy_ = true; // kept by setActive and setParent: read every frame
     bool destroyed_ = false;
     bool awakened_ = false;
+    uint8_t unusedHooks_ = 0; // Component hook bits that none of its components has
 };
 
 // A handle to an object that cannot dangle: get() is nullptr once the object is destroyed.

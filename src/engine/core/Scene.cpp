@@ -52,6 +52,8 @@ GameObject& Scene::createObject(std::string name, Transform* parent) {
     object->sequence_ = ++objectsMade_;
     object->transform().setParent(parent);
     objects_.push_back(object);
+    for (HookWalk* walk : {&fixedUpdateWalk_, &updateWalk_, &lateUpdateWalk_})
+        if (!walk->stale) walk->objects.push_back(object.get());
     return *object;
 }
 
@@ -145,15 +147,28 @@ std::vector<GameObject*> Scene::roots() const {
     return out;
 }
 
-template <class Hook> void Scene::callHook(Hook hook) {
+template <class Hook> void Scene::callHook(uint8_t hookBit, HookWalk& walk, Hook hook) {
+    if (walk.stale) {
+        walk.objects.clear();
+        for (const auto& o : objects_)
+            if ((o->unusedHooks_ & hookBit) == 0) walk.objects.push_back(o.get());
+        walk.stale = false;
+    }
     // Objects made during this pass wait for the next one.
-    const size_t count = objects_.size();
+    const size_t count = walk.objects.size();
     for (size_t i = 0; i < count; ++i) {
-        GameObject& o = *objects_[i];
+        GameObject& o = *walk.objects[i];
         if (o.destroyed_ || !o.awakened_ || !o.activeInHierarchy()) continue;
+        bool used = false;
         for (size_t k = 0; k < o.components_.size(); ++k) {
             Component& c = *o.components_[k];
-            if (c.enabled_ && c.started_) hook(c);
+            if (c.enabled_ && c.started_ && (c.unusedHooks_ & hookBit) == 0) hook(c);
+            used = used || (c.unusedHooks_ & hookBit) == 0;
+        }
+        // Left out of this hook's walks from now on, until a component joins it.
+        if (!used) {
+            o.unusedHooks_ |= hookBit;
+            walk.stale = true;
         }
     }
 }
@@ -175,16 +190,16 @@ void Scene::runStarts() {
 
 void Scene::fixedUpdate() {
     runStarts();
-    callHook([](Component& c) { c.fixedUpdate(); });
+    callHook(Component::FixedUpdateHook, fixedUpdateWalk_, [](Component& c) { c.fixedUpdate(); });
 }
 
 void Scene::update() {
     runStarts();
-    callHook([](Component& c) { c.update(); });
+    callHook(Component::UpdateHook, updateWalk_, [](Component& c) { c.update(); });
 }
 
 void Scene::lateUpdate() {
-    callHook([](Component& c) { c.lateUpdate(); });
+    callHook(Component::LateUpdateHook, lateUpdateWalk_, [](Component& c) { c.lateUpdate(); });
 }
 
 void Scene::addRoutine(Component& owner, Routine routine) {
@@ -246,6 +261,8 @@ void Scene::flushDestroyed() {
     }
     for (auto& [type, list] : typed_)
         std::erase_if(list.members, [](const Component* c) { return c->object_->destroyed_; });
+    for (HookWalk* walk : {&fixedUpdateWalk_, &updateWalk_, &lateUpdateWalk_})
+        std::erase_if(walk->objects, [](const GameObject* o) { return o->destroyed_; });
     std::erase_if(objects_, [](const std::shared_ptr<GameObject>& o) { return o->destroyed_; });
 }
 
@@ -258,7 +275,9 @@ void Scene::fill(TypedList& list) const {
 
 void Scene::componentAttached(Component& component) {
     startsPending_ = true;
-    const GameObject& object = *component.object_;
+    GameObject& object = *component.object_;
+    if (std::exchange(object.unusedHooks_, 0) != 0)
+        for (HookWalk* walk : {&fixedUpdateWalk_, &updateWalk_, &lateUpdateWalk_}) walk->stale = true;
     if (object.sequence_ == 0) return; // not (yet) an object of this scene
     // Usually the newest object's newest component, so the search ends at the back.
     auto before = [](const Component* a, const Component* b) {

@@ -122,7 +122,14 @@ private:
     void fill(TypedList& list) const;
     void componentAttached(Component& component);
     GameObject* findFirst(std::string_view nameOrPath, bool includeInactive) const;
-    template <class Hook> void callHook(Hook hook);
+    // The objects that may have a component with one frame hook, in the order of objects_.
+    // Remade before a walk once an object lost its last such component or gained a component
+    // after that; new objects join the end, destroyed ones leave.
+    struct HookWalk {
+        std::vector<GameObject*> objects;
+        bool stale = true;
+    };
+    template <class Hook> void callHook(uint8_t hookBit, HookWalk& walk, Hook hook);
     void runStarts();
     void schedule(RoutineEntry& entry);
     void destroyNow(GameObject& object);
@@ -141,6 +148,7 @@ private:
     // component enabled or added; runStarts skips its walk while it is clear.
     bool startsPending_ = false;
     mutable std::unordered_map<std::type_index, TypedList> typed_;
+    HookWalk fixedUpdateWalk_, updateWalk_, lateUpdateWalk_;
     std::unordered_map<std::type_index, std::unique_ptr<SceneExtension>> extensions_;
 };
 

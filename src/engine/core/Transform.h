@@ -40,6 +40,11 @@ public:
     vec3 right() const { return rotation() * vec3(1, 0, 0); }
     vec3 up() const { return rotation() * vec3(0, 1, 0); }
 
+    // Changes whenever the world pose is worked out anew, which it is only after a move of the
+    // object or of a parent: an unchanged stamp proves an unmoved object more cheaply than
+    // reading its pose does.
+    uint64_t poseStamp() const { return worldPose().stamp; }
+
     glm::mat4 localMatrix() const;
     glm::mat4 localToWorld() const;
     vec3 transformPoint(const vec3& local) const;
