@@ -63,13 +63,15 @@ TrickDetector::Trick TrickDetector::classify() const {
     const bool g0 = wheels[0]->grounded, g1 = wheels[1]->grounded, g2 = wheels[2]->grounded,
                g3 = wheels[3]->grounded;
     const bool front = g0 || g1, rear = g2 || g3;
-    if (front && !rear) return Trick::RearWheelie;
-    if (!front && rear) return Trick::FrontWheelie;
-    // No wheel down is air time only when nothing else holds the truck up: a chassis resting
-    // on a wreck is standing, not flying.
-    if (!front && !rear) return m_controller && m_controller->chassisTouching() ? Trick::None : Trick::AirTime;
-    if ((g0 && g2 && !g1 && !g3) || (g1 && g3 && !g0 && !g2)) return Trick::TwoWheels;
-    return Trick::None;
+    const bool oneSide = (g0 && g2 && !g1 && !g3) || (g1 && g3 && !g0 && !g2);
+    if (front && rear && !oneSide) return Trick::None;
+    // A stunt is the truck balanced on its wheels alone: a chassis resting on a wreck is
+    // standing, not flying, and one leaning on a wall is stuck, not on two wheels.
+    if (m_controller && m_controller->chassisTouching()) return Trick::None;
+    if (oneSide) return Trick::TwoWheels;
+    if (front) return Trick::RearWheelie;
+    if (rear) return Trick::FrontWheelie;
+    return Trick::AirTime;
 }
 
 void TrickDetector::fixedUpdate() {

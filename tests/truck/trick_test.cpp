@@ -95,8 +95,9 @@ TEST_F(TrickTest, AResetDrainsThePointsThenDetectionResumes) {
     EXPECT_TRUE(tricks.shouldDetect);
 }
 
-// A truck high-centred on a wreck, its wheels hanging: it is standing, not in the air.
-TEST(TrickOnAWreck, AChassisRestingOnSomethingScoresNoAirTime) {
+// A truck high-centred on a wreck, its wheels hanging: it is standing, not in the air, and
+// whichever wheels touch something too, a truck held up by its chassis performs no stunt.
+TEST(TrickOnAWreck, AChassisRestingOnSomethingScoresNoTrick) {
     TruckTestScene world;
     MonsterTruckController& truck = world.spawn("templates/trucks/base.json", vec3(100, 3.7f, 40));
     auto& tricks = *truck.gameObject().getComponent<TrickDetector>();
@@ -105,6 +106,15 @@ TEST(TrickOnAWreck, AChassisRestingOnSomethingScoresNoAirTime) {
     for (const Wheel* w : tricks.wheels) ASSERT_FALSE(w->grounded) << "the tyres must hang free";
     ASSERT_TRUE(truck.chassisTouching());
     EXPECT_EQ(tricks.trickPoints, 0);
+    for (const char* down : {"1010", "1100", "0011"}) {
+        SCOPED_TRACE(down);
+        for (int step = 0; step < 40; ++step) {
+            for (int w = 0; w < 4; ++w) tricks.wheels[static_cast<size_t>(w)]->grounded = down[w] == '1';
+            world.step();
+        }
+        ASSERT_TRUE(truck.chassisTouching());
+        EXPECT_EQ(tricks.trickPoints, 0);
+    }
 }
 
 } // namespace
