@@ -11,12 +11,10 @@
 #include "common/GameMode.h"
 #include "common/Keys.h"
 #include "common/Selection.h"
-#include "engine/components/Joints.h"
 #include "engine/components/Rigidbody.h"
 #include "flow/GameManager.h"
 #include "truck/MonsterTruckController.h"
 #include "truck/PlayerDriver.h"
-#include "truck/Wheel.h"
 
 #include <algorithm>
 #include <cmath>
@@ -72,13 +70,7 @@ public:
         body().setEulerAngles(vec3(0, yawDegrees, 0));
         frames(60);
     }
-    // No wheel and no part of the chassis touching anything.
-    bool airborne() const {
-        if (truck->chassisTouching()) return false;
-        for (const HingeJointComponent* axle : truck->wheelJoints)
-            if (axle->gameObject().getComponent<Wheel>()->grounded) return false;
-        return true;
-    }
+    bool airborne() const { return truck->airborne(); }
 
     std::unique_ptr<Engine> engine;
     MonsterTruckController* truck = nullptr;

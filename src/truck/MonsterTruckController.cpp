@@ -309,6 +309,14 @@ bool MonsterTruckController::chassisTouching() const {
     return chassisContactStep != 0 && chassisContactStep == scene().extension<PhysicsScene>().world().stepCount();
 }
 
+bool MonsterTruckController::airborne() const {
+    if (chassisTouching()) return false;
+    for (const HingeJointComponent* axle : wheelJoints)
+        if (const Wheel* wheel = axle ? axle->gameObject().getComponent<Wheel>() : nullptr; wheel && wheel->grounded)
+            return false;
+    return true;
+}
+
 void MonsterTruckController::onCollisionStay(const Collision& c) {
     stampChassisContact();
     const std::string& tag = c.other->tag;

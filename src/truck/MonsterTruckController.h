@@ -79,6 +79,8 @@ public:
     bool smoking() const;
     // The chassis touched something (not its own wheels) in the last physics step.
     bool chassisTouching() const;
+    // No wheel and no part of the chassis touching anything: truly in the air.
+    bool airborne() const;
     Rigidbody* chassis() const { return rb; }
     PlayerDriver* playerDriver() const { return player; }
     // What the truck drives by this step (the driver's, or the dead engine's brake).

@@ -12,8 +12,9 @@ class MeshRenderer;
 class Prefab;
 
 // A prop that dents where it is hit: vertices near each contact point move in, the collider
-// follows the dented mesh (or dents alike when it has a coarser mesh of its own), hard hits make a sound and debris, a hard enough one knocks the
-// prop loose, and its first contact earns the player a trick bonus.
+// follows the dented mesh (or dents alike when it has a coarser mesh of its own), hard hits
+// make a sound and debris, a hard enough one knocks the prop loose, and its first contact
+// earns the player a trick bonus.
 class Deform : public Component {
 public:
     float deformRadius = 0.2f;  // m, mesh units: vertices this close to a contact move

@@ -16,8 +16,6 @@
 #include "engine/components/VirtualCamera.h"
 #include "truck/MonsterTruckController.h"
 #include "truck/TruckRecovery.h"
-#include "truck/Wheel.h"
-#include "engine/components/Joints.h"
 #include "world/RaceTrackGenerator.h"
 #include "world/StadiumGenerator.h"
 
@@ -296,9 +294,7 @@ TEST_F(FixedStadium, TheBigKickersGiveTwoSecondsOfAir) {
         float highest = 0, upAtLanding = 0;
         for (int step = 0; step < 10 * 60; ++step) {
             game->step();
-            bool down = controller.chassisTouching();
-            for (const HingeJointComponent* axle : controller.wheelJoints)
-                down = down || axle->gameObject().getComponent<Wheel>()->grounded;
+            const bool down = !controller.airborne();
             air = down ? 0 : air + 1;
             if (air > 12) driverOf(controller).onGas(false); // a jump, not a bump of the run-up
             if (down && air == 0 && longest > 0 && upAtLanding == 0) upAtLanding = truck().transform().up().y;
