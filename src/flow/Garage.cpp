@@ -48,7 +48,7 @@ void Garage::initiateActiveTruckForGarage(int i) {
     GameObject& truck = gm_.scene().instantiate(*gm_.catalogue.trucks[static_cast<size_t>(i)], vec3(0, 3.26f, 0),
                                             fromEuler(vec3(0, -117, 0)), stand);
     gm_.activeTruck = &truck;
-    if (Options* o = gm_.refs.options.get()) o->activeTruck = &truck;
+    if (Options* o = gm_.refs.options.get()) o->useTruck(truck);
     if (auto* controller = truck.getComponent<MonsterTruckController>()) controller->TurnOnOff(false);
     if (auto* chassis = truck.getComponent<Rigidbody>()) chassis->setKinematic(true);
     if (GameObject* probe = truck.find("Reflection Probe")) probe->setActive(true);

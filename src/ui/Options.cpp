@@ -120,6 +120,16 @@ void Options::startCountingCrashes() {
     if (MonsterTruckController* t = truck()) t->setDamage(damageOn());
 }
 
+void Options::useTruck(GameObject& truck) {
+    activeTruck = &truck;
+    toggleDamage(current_.damage);
+    showGraphicsLevelOnTruck();
+    setTurnSensitivity(current_.turnSensitivity);
+    setReturnSensitivity(current_.returnSensitivity);
+    setGasSensitivity(current_.gasSensitivity);
+    setEngineBrakeSensitivity(current_.engineBrakeSensitivity);
+}
+
 void Options::enterVRmode(bool enter) {
     vr_ = enter;
     if (GameObject* rig = vrRig.get()) rig->setActive(enter);
@@ -137,6 +147,10 @@ void Options::GraphicQualitySelector(int i) {
     graphicsIndex = stepped(graphicsIndex, i, StoredSettings::graphicLevels);
     engine().setGraphicsQuality(graphicsIndex);
     if (Text* t = graphicText.get()) t->setText(graphicNames[static_cast<size_t>(graphicsIndex)]);
+    showGraphicsLevelOnTruck();
+}
+
+void Options::showGraphicsLevelOnTruck() {
     const bool detailed = graphicsIndex >= firstLevelWithParticles;
     enableParticles(detailed);
     if (MonsterTruckController* t = truck())

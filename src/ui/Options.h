@@ -71,6 +71,9 @@ public:
     void saveSettings();
     // The run reached "GO!": the damage in force reaches the truck from now on.
     void startCountingCrashes();
+    // Another truck takes the place of the active one (the garage's display truck): it gets
+    // the settings in force at once.
+    void useTruck(GameObject& truck);
 
     bool damageOn() const { return current_.damage || modeForcesDamage; }
     bool inVR() const { return vr_; }
@@ -78,6 +81,8 @@ public:
 private:
     MonsterTruckController* truck() const;
     PlayerDriver* driver() const;
+    // The truck's wheel particles and shadow projector, as the graphics level has them.
+    void showGraphicsLevelOnTruck();
 
     StoredSettings current_;
     bool vr_ = false;

@@ -159,6 +159,11 @@ TEST_F(Settings, StoredSettingsReachTheScreenTheEngineAndTheTruck) {
     EXPECT_FLOAT_EQ(widget<Slider>("MainCanvas/Settings/TurnSlider").value, 4.5f);
     EXPECT_FLOAT_EQ(truck().playerDriver()->turnSensitivity, 4.5f);
     EXPECT_EQ(prefs().getInt(keys::fps, -1), 0) << "30 frames per second holds for this scene only";
+    const GameObject* shown = gm().activeTruck.get();
+    gm().garage.truckSelector(1);
+    ASSERT_NE(gm().activeTruck.get(), shown);
+    EXPECT_FALSE(truck().shadowProject->activeSelf()) << "the next truck on the stand shows the level too";
+    EXPECT_FLOAT_EQ(truck().playerDriver()->turnSensitivity, 4.5f);
 
     startRun(Freestyle);
     EXPECT_EQ(game->engine->targetFrameRate(), 60);
