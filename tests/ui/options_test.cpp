@@ -224,10 +224,24 @@ TEST_F(Settings, ThePanelOpensChangesAndStoresOnTheWayBack) {
     widget<Dropdown>("MainCanvas/Settings/ControlsDropdown").setValue(1);
     EXPECT_NEAR(mixerDecibels(), -6.02f, 0.01f);
     EXPECT_FLOAT_EQ(truck().playerDriver()->gasSensitivity, 2.5f);
-    widget<Button>("MainCanvas/Settings/BackBtn").click();
+    widget<Button>("MainCanvas/Settings/SettingsBackBtn").click();
     EXPECT_FALSE(game->object("MainCanvas/Settings")->activeSelf());
     EXPECT_TRUE(game->object("MainCanvas/MainMenu")->activeSelf());
     EXPECT_EQ(StoredSettings::read(prefs()), (StoredSettings{0.5f, true, 3, 2, 1, 2, 3, 2.5f, 0.8f}));
+}
+
+TEST_F(Settings, TheResultsOfARunOpenThemToo) {
+    start();
+    startRun(Freestyle);
+    gm().run.startEndRoutine();
+    game->step();
+    widget<Button>("Canvas/Results/SettingsBtn").click();
+    ASSERT_TRUE(game->object("Canvas/Settings")->activeInHierarchy());
+    widget<Button>("Canvas/Settings/GraphicsPrev").click();
+    EXPECT_EQ(game->engine->graphicsQuality(), 1);
+    widget<Button>("Canvas/Settings/SettingsBackBtn").click();
+    EXPECT_FALSE(game->object("Canvas/Settings")->activeSelf());
+    EXPECT_EQ(prefs().getInt(keys::graphicQuality), 1);
 }
 
 TEST_F(Settings, EveryOperationCanBeCalledByName) {
@@ -270,6 +284,15 @@ TEST_F(Settings, VRHidesTheMenusAndTheFogAndTheBackKeyLeavesIt) {
     EXPECT_TRUE(game->object("MainCanvas")->activeSelf());
     EXPECT_TRUE(fog.enabled);
     EXPECT_FALSE(widget<Toggle>("MainCanvas/Settings/VRToggle").isOn);
+
+    startRun(Freestyle);
+    options().enterVRmode(true);
+    input.setKey(Key::Escape, true);
+    game->step();
+    input.setKey(Key::Escape, false);
+    game->step(30);
+    EXPECT_FALSE(game->engine->stereo());
+    EXPECT_EQ(game->scene().buildIndex(), GameManager::gameplayScene) << "the key that leaves VR stays in the run";
 }
 
 TEST_F(Settings, DemolitionDerbyForcesDamageFromGoAndNeverStoresIt) {
