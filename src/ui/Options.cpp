@@ -16,6 +16,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 
 namespace cf {
 namespace {
@@ -23,12 +24,12 @@ namespace {
 constexpr int fullRate = 60, halfRate = 30; // frames per second
 constexpr int firstLevelWithParticles = 2;  // "medium"
 
-// A step past either end comes round at the other.
+// A step past either end comes round at the other; a script may step by any int.
 int stepped(int index, int step, int levels) {
-    const int next = index + step;
+    const int64_t next = int64_t{index} + step;
     if (next < 0) return levels - 1;
     if (next >= levels) return 0;
-    return next;
+    return static_cast<int>(next);
 }
 
 void setSlider(const Ref<Slider>& slider, float v) {
@@ -135,7 +136,7 @@ void Options::enterVRmode(bool enter) {
     if (GameObject* rig = vrRig.get()) rig->setActive(enter);
     if (GameObject* c = canvas.get()) c->setActive(!enter);
     engine().setStereo(enter);
-    // Each eye's half of the screen is too narrow for fog to read as distance.
+    // The VR view goes without the scene's fog.
     if (RenderSettings* r = renderSettings.get()) {
         r->fog = !enter;
         r->apply();

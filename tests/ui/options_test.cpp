@@ -16,6 +16,7 @@
 
 #include <gtest/gtest.h>
 
+#include <climits>
 #include <functional>
 
 namespace cf {
@@ -180,7 +181,7 @@ TEST_F(Settings, GraphicsLevelsWrapAroundBothWays) {
         const char* text;
         bool particles;
     } cases[] = {{0, -1, 4, "very high", true}, {4, 1, 0, "very low", false}, {2, -1, 1, "low", false},
-                 {1, 1, 2, "medium", true}};
+                 {1, 1, 2, "medium", true}, {2, INT_MAX, 0, "very low", false}, {2, INT_MIN, 4, "very high", true}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.text);
         options().graphicsIndex = c.from;
