@@ -166,6 +166,8 @@ void WindowedBackend::drawOverlay() const {
 
 void WindowedBackend::present(Scene& scene) {
     const int w = window_->widthPx(), h = window_->heightPx();
+    render_.graphicsQuality = engine_.graphicsQuality();
+    render_.stereo = engine_.stereo();
     render_.render(scene, w, h, engine_.time().deltaTime);
     window_->beginUiFrame();
     ui_.draw(scene, engine_.input());

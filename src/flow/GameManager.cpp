@@ -97,7 +97,9 @@ void GameManager::publishOperations(OperationTable& ops) {
     ops.addFloat("setTimeScale", [this](float i) { engine().time().timeScale = i; });
     ops.add("restartBtn", [this] { flow.restartBtn(); });
     ops.add("quitBtn", [this] { flow.quitBtn(); });
-    ops.addBool("enterVRmode", [this](bool b) { flow.enterVRmode(b); });
+    ops.addBool("enterVRmode", [this](bool b) {
+        if (Options* o = refs.options.get()) o->enterVRmode(b);
+    });
     ops.addInt("initiateActiveTruckForGarage", [this](int i) { garage.initiateActiveTruckForGarage(i); });
     ops.addInt("enterCameraMode", [this](int i) { garage.enterCameraMode(i); });
     ops.addInt("truckSelector", [this](int i) { garage.truckSelector(i); });
@@ -149,7 +151,13 @@ void GameManager::start() {
     renderReflectionProbe();
     if (selection().isInEvent) run.chooseEventWeather();
     applyWeather();
-    if (Options* o = refs.options.get()) o->initiate();
+    if (Options* o = refs.options.get()) {
+        o->activeTruck = activeTruck;
+        o->inputManager = refs.inputManager;
+        o->canvas = refs.canvas;
+        o->vrRig = refs.cardboardCam;
+        o->initiate();
+    }
     garage.showTruckCaption();
     if (scene().buildIndex() == garageScene) {
         if (prefs.getInt(keys::firstEverLogin) == 0) flow.runFirstLaunch();

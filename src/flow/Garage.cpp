@@ -16,6 +16,7 @@
 #include "truck/MonsterTruckController.h"
 #include "truck/TruckManager.h"
 #include "ui/CameraManager.h"
+#include "ui/Options.h"
 #include "world/WeatherManager.h"
 
 #include <algorithm>
@@ -47,6 +48,7 @@ void Garage::initiateActiveTruckForGarage(int i) {
     GameObject& truck = gm_.scene().instantiate(*gm_.catalogue.trucks[static_cast<size_t>(i)], vec3(0, 3.26f, 0),
                                             fromEuler(vec3(0, -117, 0)), stand);
     gm_.activeTruck = &truck;
+    if (Options* o = gm_.refs.options.get()) o->useTruck(truck);
     if (auto* controller = truck.getComponent<MonsterTruckController>()) controller->TurnOnOff(false);
     if (auto* chassis = truck.getComponent<Rigidbody>()) chassis->setKinematic(true);
     if (GameObject* probe = truck.find("Reflection Probe")) probe->setActive(true);

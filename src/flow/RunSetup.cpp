@@ -6,7 +6,6 @@
 #include "common/ModeSettings.h"
 #include "common/Selection.h"
 #include "engine/components/AudioReverbZone.h"
-#include "engine/components/Joints.h"
 #include "engine/components/PhysicsScene.h"
 #include "engine/components/Rigidbody.h"
 #include "engine/core/Assets.h"
@@ -23,25 +22,16 @@
 #include "truck/PlayerDriver.h"
 #include "truck/TrickDetector.h"
 #include "truck/TruckManager.h"
-#include "truck/Wheel.h"
 #include "ui/ActionReplay.h"
 #include "ui/CameraManager.h"
 #include "ui/InputManager.h"
+#include "ui/Options.h"
 #include "ui/SideCam.h"
 #include "world/RaceTrackGenerator.h"
 #include "world/SimpleCityGenerator.h"
 #include "world/StadiumGenerator.h"
 
 namespace cf {
-namespace {
-
-void armTruck(MonsterTruckController& controller, bool damage) {
-    controller.shouldDamage = damage;
-    for (HingeJointComponent* joint : controller.wheelJoints)
-        if (auto* wheel = joint ? joint->gameObject().getComponent<Wheel>() : nullptr) wheel->shouldDamage = damage;
-}
-
-} // namespace
 
 void RunController::setUp() {
     useStadium(gm_.refs.stadiumGen.get());
@@ -56,6 +46,10 @@ void RunController::setUp() {
     }
     if (auto* replay = onTruck<ActionReplay>(gm_.activeTruck); replay && gm_.refs.inputManager)
         replay->timeSlider = gm_.refs.inputManager->replaySlider;
+    if (Options* settings = gm_.refs.options.get()) {
+        settings->modeForcesDamage = gm_.mode().damage;
+        settings->crashesCount = false;
+    }
 }
 
 StadiumGenerator* RunController::stadium() const { return stadium_.get(); }
@@ -253,9 +247,10 @@ void RunController::initializeGameMode(const ModeSettings& m) {
 // opponent's truck takes it only where the mode wants it. It counts from "GO!": the drop
 // onto the start line is no crash.
 void RunController::armDamage() {
-    if (auto* controller = onTruck<MonsterTruckController>(gm_.activeTruck))
-        armTruck(*controller, gm_.mode().damage || gm_.engine().prefs().getInt(keys::shouldDamage) == 1);
-    if (auto* opponent = onTruck<MonsterTruckController>(aiTruck)) armTruck(*opponent, gm_.mode().damage);
+    if (Options* settings = gm_.refs.options.get()) settings->startCountingCrashes();
+    else if (auto* controller = onTruck<MonsterTruckController>(gm_.activeTruck))
+        controller->setDamage(gm_.mode().damage || gm_.engine().prefs().getInt(keys::shouldDamage) == 1);
+    if (auto* opponent = onTruck<MonsterTruckController>(aiTruck)) opponent->setDamage(gm_.mode().damage);
 }
 
 // A catalogue truck, maybe the player's own model, driven by its AImodule: along its own

@@ -37,13 +37,6 @@ void SceneFlow::quitBtn() {
     playScene(GameManager::garageScene);
 }
 
-void SceneFlow::enterVRmode(bool enter) {
-    GameObject* rig = gm_.refs.cardboardCam.get();
-    if (!rig) return;
-    rig->setActive(enter);
-    if (GameObject* c = gm_.refs.canvas.get()) c->setActive(!enter);
-}
-
 void SceneFlow::startLoading() { gm_.startRoutine(LoadAsyncOperation(selection().sceneToBeLoaded)); }
 
 void SceneFlow::runFirstLaunch() {

@@ -15,7 +15,6 @@ public:
     void continueBtn();
     void restartBtn();
     void quitBtn();
-    void enterVRmode(bool enter);
     // The loading scene's start: loads the scene chosen before it, showing the progress.
     void startLoading();
     void runFirstLaunch();

@@ -264,6 +264,17 @@ Wheel* MonsterTruckController::wheelOn(size_t joint) const {
     return joint < wheelJoints.size() && wheelJoints[joint] ? wheelJoints[joint]->gameObject().getComponent<Wheel>() : nullptr;
 }
 
+void MonsterTruckController::setDamage(bool on) {
+    shouldDamage = on;
+    for (size_t i = 0; i < wheelJoints.size(); ++i)
+        if (Wheel* wheel = wheelOn(i)) wheel->shouldDamage = on;
+}
+
+void MonsterTruckController::setWheelParticles(bool on) {
+    for (size_t i = 0; i < wheelJoints.size(); ++i)
+        if (Wheel* wheel = wheelOn(i)) wheel->shouldParticle = on;
+}
+
 void MonsterTruckController::detachBody() {
     const auto* identity = gameObject().getComponent<TruckManager>();
     GameObject* body = identity ? identity->body.get() : nullptr;

@@ -71,6 +71,10 @@ public:
     void detachBody();
     void reset();
     bool grounded();
+    // Contacts damage the truck and its wheels (the settings' switch, or the mode's rule).
+    void setDamage(bool on);
+    // The wheels throw gravel (the graphics level).
+    void setWheelParticles(bool on);
 
     bool isOn() const { return on; }
     bool stalled() const { return stalledByDamage; }

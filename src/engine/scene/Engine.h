@@ -75,6 +75,12 @@ public:
     // Frames per second a windowed game aims at, as the settings choose it; 0: no cap.
     int targetFrameRate() const { return targetFrameRate_; }
     void setTargetFrameRate(int fps) { targetFrameRate_ = std::max(fps, 0); }
+    // The settings' choices for the window's renderer, which follows them every frame: the
+    // graphics level (0..4: shadows and resolution) and the phone-VR split screen.
+    int graphicsQuality() const { return graphicsQuality_; }
+    void setGraphicsQuality(int level) { graphicsQuality_ = std::clamp(level, 0, 4); }
+    bool stereo() const { return stereo_; }
+    void setStereo(bool on) { stereo_ = on; }
     // The player asked to leave the game; the program's loop ends after this frame.
     void requestQuit() { quitRequested_ = true; }
     bool quitRequested() const { return quitRequested_; }
@@ -126,6 +132,8 @@ private:
     SceneLoadProgress progress_;
     double fixedAccumulator_ = 0;
     int targetFrameRate_ = 60;
+    int graphicsQuality_ = 2;
+    bool stereo_ = false;
     bool quitRequested_ = false;
 };
 
