@@ -194,4 +194,17 @@ void Window::endUiFrame() {
     ImGui_ImplOpenGL3_RenderDrawData(ImGui::GetDrawData());
 }
 
+// ImGui keeps the draw data of its last frame until the next one begins.
+bool Window::redrawLastUi() {
+    ImDrawData* last = ImGui::GetDrawData();
+    if (!last) return false;
+    ImGui_ImplOpenGL3_RenderDrawData(last);
+    return true;
+}
+
+bool Window::uiInputWaiting() const {
+    const ImGuiIO& io = ImGui::GetIO();
+    return !events_.empty() || io.MouseWheel != 0 || io.MouseWheelH != 0 || io.InputQueueCharacters.Size > 0;
+}
+
 } // namespace cf
