@@ -7,6 +7,7 @@
 #include "engine/ui/ImColor.h"
 
 #include <algorithm>
+#include <cmath>
 #include <imgui.h>
 #include <type_traits>
 #include <vector>
@@ -176,7 +177,11 @@ void drawImage(ImDrawList& dl, const Image& img, const UiRect& r, float scale, v
         dl.AddRectFilledMultiColor(ImVec2(r.min.x, r.min.y), ImVec2(max.x, max.y), toColor(top), toColor(top),
                                    toColor(bottom), toColor(bottom));
     }
-    if (img.outline.a > 0) dl.AddRect(ImVec2(r.min.x, r.min.y), ImVec2(max.x, max.y), toColor(img.outline), radius, 0, 2 * scale);
+    // A whole number of pixels: ImGui then draws the line from the atlas's baked line texture,
+    // two triangles a segment instead of six, and setting up triangles is most of what the UI
+    // costs the main thread on a software renderer.
+    const float outlinePx = std::max(1.0f, std::round(2 * scale));
+    if (img.outline.a > 0) dl.AddRect(ImVec2(r.min.x, r.min.y), ImVec2(max.x, max.y), toColor(img.outline), radius, 0, outlinePx);
 }
 
 void drawSlider(ImDrawList& dl, const Slider& s, const UiRect& r, float scale) {
