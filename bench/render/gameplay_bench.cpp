@@ -102,9 +102,7 @@ public:
         render_.render(scene, kWidthPx, kHeightPx, kFrameS);
         sceneMs = msSince(start);
         const auto uiStart = Clock::now();
-        window_.beginUiFrame();
-        ui_.draw(scene, input_);
-        window_.endUiFrame();
+        ui_.present(scene, input_);
         uiMs = msSince(uiStart);
         if (!screenshotPath.empty()) {
             const std::string error = saveScreenshot(screenshotPath, kWidthPx, kHeightPx);

@@ -169,10 +169,8 @@ void WindowedBackend::present(Scene& scene) {
     render_.graphicsQuality = engine_.graphicsQuality();
     render_.stereo = engine_.stereo();
     render_.render(scene, w, h, engine_.time().deltaTime);
-    window_->beginUiFrame();
-    ui_.draw(scene, engine_.input());
-    if (overlay_) drawOverlay();
-    window_->endUiFrame();
+    if (overlay_) ui_.present(scene, engine_.input(), [this] { drawOverlay(); });
+    else ui_.present(scene, engine_.input());
     if (!screenshotPath_.empty()) {
         screenshotError_ = saveScreenshot(screenshotPath_, w, h);
         if (screenshotError_.empty()) Log::info("screenshot: " + screenshotPath_);

@@ -10,6 +10,7 @@
 #include <fstream>
 #include <functional>
 #include <limits>
+#include <tuple>
 #include <gtest/gtest.h>
 
 namespace cf {
@@ -94,6 +95,32 @@ TEST_F(Core, SceneObjectsCopyAsTheirDataDefineThem) {
     GameObject& slot = scene().instantiate(*holder.find("Slot"), &holder.transform());
     EXPECT_EQ(slot.getComponent<Probe>()->buddy, holder.find("Pin"));
     EXPECT_THROW(scene().instantiate(scene().createObject("Made in code")), AssetError);
+}
+
+// A template placed with nothing but its own values is built from the template's one copy;
+// it must come out as a patched instance of the same template does, and so must its copies.
+TEST_F(Core, APlacedTemplateIsBuiltAsAPatchedOneAndCopiesAlike) {
+    write("both.json", R"({"name": "Both", "children": {
+        "Placed": {"template": "child.json", "name": "P", "position": [0, 2, 0], "layer": 3},
+        "Patched": {"template": "child.json", "name": "Q", "position": [0, 2, 0], "layer": 3,
+                    "components": {"Probe": {"value": 5}}},
+        "Untagged": {"template": "child.json", "tag": null}}})");
+    GameObject& both = scene().instantiate(engine->assets().prefab("both.json"));
+    GameObject& placed = *both.find("P");
+    GameObject& patched = *both.find("Q");
+    auto looks = [](GameObject& o) {
+        auto* probe = o.getComponent<Probe>();
+        return std::tuple(o.tag, o.layer, o.transform().localPosition, probe->value, probe->buddy == o.find("Arm/Hand"),
+                          o.find("Arm/Hand")->transform().position() - o.transform().position());
+    };
+    EXPECT_EQ(looks(placed), looks(patched));
+    EXPECT_EQ(placed.tag, "Thing");
+    GameObject& placedCopy = scene().instantiate(placed, &both.transform());
+    GameObject& patchedCopy = scene().instantiate(patched, &both.transform());
+    EXPECT_EQ(placedCopy.name, "P(Clone)");
+    EXPECT_EQ(looks(placedCopy), looks(patchedCopy));
+    EXPECT_EQ(looks(placedCopy), looks(placed));
+    EXPECT_EQ(both.find("Child")->tag, "") << "a null removes the template's value";
 }
 
 TEST_F(Core, AComponentSwitchedOffInDataIsNeverEnabled) {

@@ -12,6 +12,7 @@
 #include <imgui.h>
 
 #include <fstream>
+#include <functional>
 #include <vector>
 
 namespace cf {
@@ -155,6 +156,77 @@ TEST_F(UiDrawerTest, AFadeDimsAControlAndCanLetThePointerThrough) {
     EXPECT_FALSE(pressCentre());
     fade.catchesPointer = true;
     EXPECT_TRUE(pressCentre()) << "a control faded out but catching still takes the press";
+}
+
+// A UI frame shown with present(): true when ImGui made a new one, false when the last
+// frame's draw data was shown again.
+bool presentMadeNewFrame(UiDrawer& drawer, Engine& engine, const std::function<void()>& extra = {}) {
+    const int before = ImGui::GetFrameCount();
+    drawer.present(*engine.activeScene(), engine.input(), extra);
+    return ImGui::GetFrameCount() != before;
+}
+
+TEST_F(UiDrawerTest, AnUnchangedUiIsShownAgainAndAnyChangeDrawsAnew) {
+    GameObject& pedal = *engine->activeScene()->findAny("Canvas/Pedal");
+    auto& fade = *pedal.getComponent<WidgetFade>();
+    auto& image = *pedal.getComponent<Image>();
+    auto& button = *pedal.getComponent<Button>();
+    label->text = "00:21";
+    const struct {
+        const char* what;
+        std::function<void()> change;
+    } changes[] = {
+        {"a timer's text", [&] { label->text = "00:22"; }},
+        {"a text's colour", [&] { label->color = vec4(1, 0, 0, 1); }},
+        {"a text switched off", [&] { label->setEnabled(false); }},
+        {"a control shown", [&] { pedal.setActive(true); }},
+        {"a fade running", [&] { fade.alpha = 0.9f; }},
+        {"a fade's next step", [&] { fade.alpha = 0.8f; }},
+        {"a gauge's fill", [&] { image.fillAmount = 0.5f; }},
+        {"a pressed control", [&] { button.pressed = true; }},
+        {"a widget moved", [&] { box->anchoredPosition.x += 1; }},
+    };
+    ASSERT_TRUE(presentMadeNewFrame(*drawer, *engine)) << "the first frame has nothing to show again";
+    EXPECT_FALSE(presentMadeNewFrame(*drawer, *engine));
+    for (const auto& c : changes) {
+        c.change();
+        EXPECT_TRUE(presentMadeNewFrame(*drawer, *engine)) << c.what << " shows on the frame it changes";
+        EXPECT_FALSE(presentMadeNewFrame(*drawer, *engine)) << "after " << c.what;
+    }
+
+    // What the new frame drew is the new value: the wider text reaches further right.
+    pedal.setActive(false);
+    label->setEnabled(true);
+    const auto shownRight = [&] {
+        presentMadeNewFrame(*drawer, *engine);
+        float right = -FLT_MAX;
+        for (const ImDrawVert& v : ImGui::GetDrawData()->CmdLists[0]->VtxBuffer) right = std::max(right, v.pos.x);
+        return right;
+    };
+    label->text = "1";
+    const float narrow = shownRight();
+    label->text = "1000";
+    EXPECT_GT(shownRight(), narrow + 10);
+}
+
+TEST_F(UiDrawerTest, InputOrSomethingDrawnOverTheCanvasesMakesANewFrame) {
+    presentMadeNewFrame(*drawer, *engine);
+    const vec2 corner(5, 5); // over no control
+    engine->input().pointerDown(corner);
+    engine->frame(1.0f / 60.0f);
+    EXPECT_TRUE(presentMadeNewFrame(*drawer, *engine)) << "a press";
+    EXPECT_TRUE(presentMadeNewFrame(*drawer, *engine)) << "a finger held down";
+    engine->input().pointerUp(corner);
+    engine->frame(1.0f / 60.0f);
+    EXPECT_TRUE(presentMadeNewFrame(*drawer, *engine)) << "a lift";
+    engine->frame(1.0f / 60.0f);
+    EXPECT_FALSE(presentMadeNewFrame(*drawer, *engine));
+
+    const auto overlay = [] { ImGui::GetForegroundDrawList()->AddText(ImVec2(8, 8), IM_COL32_WHITE, "60 fps"); };
+    EXPECT_TRUE(presentMadeNewFrame(*drawer, *engine, overlay));
+    EXPECT_TRUE(presentMadeNewFrame(*drawer, *engine, overlay));
+    EXPECT_TRUE(presentMadeNewFrame(*drawer, *engine)) << "the overlay, switched off, goes at once";
+    EXPECT_FALSE(presentMadeNewFrame(*drawer, *engine));
 }
 
 } // namespace

@@ -47,6 +47,17 @@ std::string stem(const std::string& path) {
     return dot == std::string::npos ? name : name.substr(0, dot);
 }
 
+// An instance node that changes nothing of its template but the object's own values: where
+// it is, its name and tag, its layer, whether it is active. A null would remove the
+// template's value and an object would merge into it, so neither counts.
+bool placesOnly(const Json& instance) {
+    static const std::set<std::string, std::less<>> placing = {"template", "name", "tag", "layer", "active",
+                                                              "position", "rotation", "scale"};
+    for (const auto& [field, value] : instance.items())
+        if (!placing.contains(field) || value.is_null() || value.is_object()) return false;
+    return true;
+}
+
 // An object's own value of the type of `fallback`; a value of another type is an AssetError.
 template <class T> T readValue(const Json& node, const char* key, T fallback, const std::string& where) {
     try {
@@ -116,7 +127,9 @@ struct Assets::Impl {
     }
 
     // "extends" (a file's base) and "template" (an instance placed in a scene) both mean:
-    // start from that file, then apply this node as a JSON merge patch.
+    // start from that file, then apply this node as a JSON merge patch. An instance that only
+    // places the template (see placesOnly) stays as it is, and is built from the template's
+    // own copy: the stadiums, placed whole, would otherwise be held twice.
     Json resolve(Json node, const std::string& where) {
         for (const char* key : {"extends", "template"}) {
             auto it = node.find(key);
@@ -124,6 +137,10 @@ struct Assets::Impl {
             if (!it->is_string()) throw AssetError("assets/" + where + ": '" + key + "' must be a path");
             const std::string base = it->get<std::string>();
             const bool isInstance = std::string(key) == "template";
+            if (isInstance && placesOnly(node)) {
+                file(base); // read now, so that a broken template fails the load as a patched one does
+                return node;
+            }
             node.erase(key);
             Json merged = *file(base);
             merged.merge_patch(node);
@@ -147,35 +164,63 @@ struct Assets::Impl {
                            const std::string& key, Transform* parent, GameObject* refRoot,
                            std::vector<Pending>& pending, const std::string& file, bool referenceRoot = false) {
         if (!node.is_object()) throw AssetError("assets/" + file + ": object '" + key + "' must be a JSON object");
-        const std::string where = "assets/" + file + ": object '" + key + "'";
-        GameObject& o = scene.createObject(readValue(node, "name", key, where), parent);
-        referenceRoot = referenceRoot || node.contains(templateRootKey);
-        o.source_ = std::make_shared<const BuiltFrom>(self, document, node, key, file, referenceRoot);
-        o.tag = readValue(node, "tag", std::string(), where);
-        if (auto it = node.find("layer"); it != node.end() && !isIntValue(*it))
+        const Built built{document, node, key, file, referenceRoot || node.contains(templateRootKey)};
+        const auto placed = node.find("template");
+        if (placed == node.end()) return build(scene, built, node, document, node, parent, refRoot, pending);
+        // A placed template (see resolve): its own fields over the template's; its components
+        // and children are the template's.
+        const std::string basePath = placed->get<std::string>();
+        const std::shared_ptr<const Json> base = this->file(basePath);
+        Json fields = Json::object();
+        for (const auto& [field, value] : base->items())
+            if (field != "components" && field != "children") fields[field] = value;
+        for (const auto& [field, value] : node.items())
+            if (field != "template") fields[field] = value;
+        if (!fields.contains("name")) fields["name"] = stem(basePath);
+        return build(scene, {document, node, key, file, true}, fields, base, *base, parent, refRoot, pending);
+    }
+
+    // Where an object's node lies, for copies of it.
+    struct Built {
+        const std::shared_ptr<const Json>& document;
+        const Json& node;
+        const std::string& key;
+        const std::string& file;
+        bool referenceRoot;
+    };
+
+    // An object with the values of `fields`, and the components and children of `parts`, which
+    // lies in `partsDocument`.
+    GameObject& build(Scene& scene, const Built& built, const Json& fields, const std::shared_ptr<const Json>& partsDocument,
+                      const Json& parts, Transform* parent, GameObject* refRoot, std::vector<Pending>& pending) {
+        const std::string where = "assets/" + built.file + ": object '" + built.key + "'";
+        GameObject& o = scene.createObject(readValue(fields, "name", built.key, where), parent);
+        o.source_ = std::make_shared<const BuiltFrom>(self, built.document, built.node, built.key, built.file, built.referenceRoot);
+        o.tag = readValue(fields, "tag", std::string(), where);
+        if (auto it = fields.find("layer"); it != fields.end() && !isIntValue(*it))
             throw AssetError(where + ": 'layer' must be a whole number that fits an int");
-        o.layer = readValue(node, "layer", 0, where);
-        o.setActive(readValue(node, "active", true, where));
+        o.layer = readValue(fields, "layer", 0, where);
+        o.setActive(readValue(fields, "active", true, where));
         Transform& t = o.transform();
-        t.localPosition = readVec3(node, "position", vec3(0), where);
-        t.localRotation = fromEuler(readVec3(node, "rotation", vec3(0), where));
-        t.localScale = readVec3(node, "scale", vec3(1), where);
-        if (referenceRoot) refRoot = &o;
-        if (auto it = node.find("components"); it != node.end()) {
+        t.localPosition = readVec3(fields, "position", vec3(0), where);
+        t.localRotation = fromEuler(readVec3(fields, "rotation", vec3(0), where));
+        t.localScale = readVec3(fields, "scale", vec3(1), where);
+        if (built.referenceRoot) refRoot = &o;
+        if (auto it = parts.find("components"); it != parts.end()) {
             if (!it->is_object()) throw AssetError(where + ": 'components' must be a JSON object");
-            for (const auto& [typeKey, fields] : it->items()) {
+            for (const auto& [typeKey, componentFields] : it->items()) {
                 const std::string type = typeKey.substr(0, typeKey.find('#'));
                 auto component = self.registry_.create(type);
                 if (!component) throw AssetError(where + ": unknown component type '" + type + "'");
                 Component* raw = component.get();
                 o.attach(std::move(component), type);
-                pending.push_back({raw, &fields, refRoot, where + " " + type});
+                pending.push_back({raw, &componentFields, refRoot, where + " " + type});
             }
         }
-        if (auto it = node.find("children"); it != node.end()) {
+        if (auto it = parts.find("children"); it != parts.end()) {
             if (!it->is_object()) throw AssetError(where + ": 'children' must be a JSON object");
             for (const auto& [childKey, child] : it->items())
-                createTree(scene, document, child, childKey, &t, refRoot, pending, file);
+                createTree(scene, partsDocument, child, childKey, &t, refRoot, pending, built.file);
         }
         return o;
     }

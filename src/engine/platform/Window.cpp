@@ -80,6 +80,9 @@ WindowResult Window::create(const WindowConfig& config) {
     ImGui::CreateContext(window->fontAtlas_.get());
     ImGui::GetIO().IniFilename = nullptr;
     ImGui::StyleColorsDark();
+    // Rounded shapes strayed by at most 0.3 px from the true curve; 0.6 px still looks round
+    // behind the anti-aliased edge, with fewer triangles for the software renderer to set up.
+    ImGui::GetStyle().CircleTessellationMaxError = 0.6f;
     ImGui_ImplSDL2_InitForOpenGL(window->window_, window->glContext_);
     ImGui_ImplOpenGL3_Init(window->glslVersion());
     window->imguiReady_ = true;
@@ -192,6 +195,19 @@ void Window::beginUiFrame() {
 void Window::endUiFrame() {
     ImGui::Render();
     ImGui_ImplOpenGL3_RenderDrawData(ImGui::GetDrawData());
+}
+
+// ImGui keeps the draw data of its last frame until the next one begins.
+bool Window::redrawLastUi() {
+    ImDrawData* last = ImGui::GetDrawData();
+    if (!last) return false;
+    ImGui_ImplOpenGL3_RenderDrawData(last);
+    return true;
+}
+
+bool Window::uiInputWaiting() const {
+    const ImGuiIO& io = ImGui::GetIO();
+    return !events_.empty() || io.MouseWheel != 0 || io.MouseWheelH != 0 || io.InputQueueCharacters.Size > 0;
 }
 
 } // namespace cf

@@ -60,6 +60,11 @@ public:
     // The game draws its UI with ImGui between these two calls, after the 3-D frame.
     void beginUiFrame();
     void endUiFrame();
+    // Draws the last UI frame's draw data again, for a frame whose UI looks the same; false
+    // when there is none.
+    bool redrawLastUi();
+    // Input for ImGui from the events since its last frame.
+    bool uiInputWaiting() const;
     ImFont* font(FontWeight weight, FontSize size) const { return fonts_.get(weight, size); }
     // Window height / 720: how much larger than the base sizes the UI is drawn.
     float uiScale() const { return fonts_.scale(); }

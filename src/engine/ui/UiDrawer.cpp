@@ -7,7 +7,9 @@
 #include "engine/ui/ImColor.h"
 
 #include <algorithm>
+#include <cmath>
 #include <imgui.h>
+#include <type_traits>
 #include <vector>
 
 namespace cf {
@@ -175,7 +177,11 @@ void drawImage(ImDrawList& dl, const Image& img, const UiRect& r, float scale, v
         dl.AddRectFilledMultiColor(ImVec2(r.min.x, r.min.y), ImVec2(max.x, max.y), toColor(top), toColor(top),
                                    toColor(bottom), toColor(bottom));
     }
-    if (img.outline.a > 0) dl.AddRect(ImVec2(r.min.x, r.min.y), ImVec2(max.x, max.y), toColor(img.outline), radius, 0, 2 * scale);
+    // A whole number of pixels: ImGui then draws the line from the atlas's baked line texture,
+    // two triangles a segment instead of six, and setting up triangles is most of what the UI
+    // costs the main thread on a software renderer.
+    const float outlinePx = std::max(1.0f, std::round(2 * scale));
+    if (img.outline.a > 0) dl.AddRect(ImVec2(r.min.x, r.min.y), ImVec2(max.x, max.y), toColor(img.outline), radius, 0, outlinePx);
 }
 
 void drawSlider(ImDrawList& dl, const Slider& s, const UiRect& r, float scale) {
@@ -226,9 +232,97 @@ void fadeSince(ImDrawList& dl, int firstVertex, float alpha) {
     }
 }
 
+// Appends values to a Look as raw bytes, texts with their length so that no two lists of
+// values read alike.
+class LookWriter {
+public:
+    explicit LookWriter(UiDrawer::Look& look) : look_(look) {}
+    template <class T> void add(const T& value) {
+        static_assert(std::is_trivially_copyable_v<T>);
+        look_.values.append(reinterpret_cast<const char*>(&value), sizeof value);
+    }
+    void add(const std::string& text) {
+        add(text.size());
+        look_.values += text;
+    }
+    void add(const std::shared_ptr<const PlanMap>& plan) {
+        add(plan.get());
+        if (plan) look_.plans.push_back(plan);
+    }
+
+private:
+    UiDrawer::Look& look_;
+};
+
+// Every value the drawing below reads, for each widget it draws; what is added here must
+// follow what draw() and the draw functions above read.
+UiDrawer::Look lookOf(const std::vector<PlacedCanvas>& canvases, vec2 window) {
+    UiDrawer::Look look;
+    LookWriter w(look);
+    w.add(window);
+    for (const PlacedCanvas& canvas : canvases) {
+        w.add(canvas.scale);
+        w.add(canvas.placed.size());
+        for (const Placed& p : canvas.placed) {
+            if (p.alpha <= 0) continue;
+            w.add(p.rect);
+            w.add(p.clip);
+            w.add(p.alpha);
+            GameObject& o = *p.object;
+            if (const Button* b = o.getComponent<Button>()) {
+                w.add(b->pressed);
+                w.add(b->interactable);
+                w.add(b->pressedTint);
+            }
+            if (const Image* img = o.getComponent<Image>(); img && img->enabled()) {
+                w.add('I');
+                w.add(img->plan);
+                w.add(img->picture);
+                w.add(img->color);
+                w.add(img->fill);
+                w.add(img->fillAmount);
+                w.add(img->cornerRadius);
+                w.add(img->outline);
+            }
+            if (const Slider* sl = o.getComponent<Slider>(); sl && sl->enabled()) {
+                w.add('S');
+                w.add(sl->normalized());
+            }
+            if (const Toggle* t = o.getComponent<Toggle>(); t && t->enabled()) {
+                w.add('T');
+                w.add(t->isOn);
+            }
+            if (const InputField* f = o.getComponent<InputField>(); f && f->enabled()) {
+                w.add('F');
+                w.add(f->text);
+                w.add(f->placeholder);
+                w.add(f->editing);
+            }
+            if (const Dropdown* d = o.getComponent<Dropdown>(); d && d->enabled()) {
+                w.add('D');
+                w.add(d->value);
+                w.add(d->open);
+                w.add(d->options.size());
+                for (const std::string& option : d->options) w.add(option);
+            }
+            if (const Text* t = o.getComponent<Text>(); t && t->enabled()) {
+                w.add('X');
+                w.add(t->text);
+                w.add(t->fontSize);
+                w.add(t->color);
+                w.add(t->align);
+                w.add(t->bold);
+                w.add(t->shadow);
+            }
+        }
+    }
+    return look;
+}
+
 } // namespace
 
 void UiDrawer::draw(Scene& scene, Input& input) {
+    lastFrameReusable_ = false; // present() says when it is
     const vec2 window(float(window_.widthPx()), float(window_.heightPx()));
     {
         // Input lands on the layout as the player saw it, whatever a press switches on or off.
@@ -239,7 +333,9 @@ void UiDrawer::draw(Scene& scene, Input& input) {
     }
     ImDrawList& dl = *ImGui::GetForegroundDrawList();
     // Laid out again after the input is handled, so a tap's effect shows in the same frame.
-    for (const PlacedCanvas& canvas : layOut(scene, window)) {
+    const std::vector<PlacedCanvas> shown = layOut(scene, window);
+    lastLook_ = lookOf(shown, window);
+    for (const PlacedCanvas& canvas : shown) {
         const float scale = canvas.scale;
         std::vector<std::pair<const Dropdown*, const Placed*>> openDropdowns;
         for (const Placed& p : canvas.placed) {
@@ -279,6 +375,27 @@ void UiDrawer::draw(Scene& scene, Input& input) {
             if (p->alpha < 1) fadeSince(dl, firstVertex, p->alpha);
         }
     }
+}
+
+void UiDrawer::present(Scene& scene, Input& input, const std::function<void()>& extra) {
+    if (!extra && lastFrameReusable_ && unchanged(scene, input) && window_.redrawLastUi()) return;
+    window_.beginUiFrame();
+    draw(scene, input);
+    if (extra) extra();
+    window_.endUiFrame();
+    // What `extra` drew is not in the look.
+    lastFrameReusable_ = !extra;
+}
+
+bool UiDrawer::unchanged(Scene& scene, const Input& input) const {
+    if (window_.uiInputWaiting() || input.pointerHeld() || input.pointerPressedThisFrame() ||
+        input.pointerReleasedThisFrame() || !input.touches().empty())
+        return false;
+    bool editing = false; // typing repeats a held key with no new event
+    scene.forEach<InputField>([&](InputField& f) { editing = editing || f.editing; });
+    if (editing) return false;
+    const vec2 window(float(window_.widthPx()), float(window_.heightPx()));
+    return lookOf(layOut(scene, window), window) == lastLook_;
 }
 
 void UiDrawer::handleTouches(Input& input, const std::vector<PlacedCanvas>& layout) {

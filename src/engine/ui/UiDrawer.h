@@ -5,7 +5,10 @@
 #include "engine/ui/Widgets.h"
 
 #include <cstdint>
+#include <functional>
 #include <map>
+#include <memory>
+#include <string>
 #include <vector>
 
 namespace cf {
@@ -15,6 +18,7 @@ class Input;
 class Scene;
 class Window;
 struct PlacedCanvas;
+struct PlanMap;
 
 // Draws the scene's canvases with Dear ImGui and turns pointer input into presses, drags
 // and clicks on its controls. Touch and mouse arrive alike, as the one pointer of Input.
@@ -26,7 +30,23 @@ public:
     // Between Window::beginUiFrame and endUiFrame.
     void draw(Scene& scene, Input& input);
 
+    // One whole UI frame. When nothing has changed since the last one (no pointer, key or
+    // text input, every widget where it was and looking as it did), the last frame's draw
+    // data is shown again and no new ImGui frame is made: building one costs more than the
+    // check. `extra` draws over the canvases and always makes a new frame.
+    void present(Scene& scene, Input& input, const std::function<void()>& extra = {});
+
+    // What a frame's canvases show: every value the drawing reads, in drawing order. The maps
+    // are held, so that a new map can never take the address of the one drawn before.
+    struct Look {
+        std::string values;
+        std::vector<std::shared_ptr<const PlanMap>> plans;
+        bool operator==(const Look&) const = default;
+    };
+
 private:
+    bool unchanged(Scene& scene, const Input& input) const;
+
     // Each takes the canvases as laid out at the frame's start.
     // True when a press landed on a control.
     bool handlePointer(Scene& scene, Input& input, const std::vector<PlacedCanvas>& layout);
@@ -44,6 +64,8 @@ private:
     PlanPictures plans_;
     ObjectRef scrolled_; // the scroll view being dragged
     float scrollFrom_ = 0;
+    Look lastLook_; // of the last frame drawn, while its draw data can be shown again
+    bool lastFrameReusable_ = false;
 };
 
 } // namespace cf
