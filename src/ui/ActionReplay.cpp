@@ -10,6 +10,7 @@
 #include "truck/MonsterTruckController.h"
 #include "truck/TrickDetector.h"
 #include "truck/TruckManager.h"
+#include "truck/TruckRecovery.h"
 #include "truck/Wheel.h"
 
 #include <algorithm>
@@ -26,11 +27,6 @@ constexpr std::array<WheelField, 4> wheelPositions{&ActionReplayRecord::position
 constexpr float crowdVolumeInReplay = 0.4f;
 
 Transform* transformOf(GameObject* o) { return o ? &o->transform() : nullptr; }
-
-template <class F> void forEachBodyBelow(Transform& t, F&& f) {
-    if (auto* rb = t.gameObject().getComponent<Rigidbody>()) f(*rb);
-    for (Transform* child : t.children()) forEachBodyBelow(*child, f);
-}
 
 } // namespace
 
@@ -82,8 +78,8 @@ float ActionReplay::sliderValue() const {
 void ActionReplay::SetTransform(float index) {
     if (actionReplayRecords.empty()) return;
     currentReplayIndex = index;
-    const size_t last = actionReplayRecords.size() - 1;
-    const ActionReplayRecord& r = actionReplayRecords[std::min(static_cast<size_t>(std::max(index, 0.0f)), last)];
+    const float last = static_cast<float>(actionReplayRecords.size() - 1);
+    const ActionReplayRecord& r = actionReplayRecords[static_cast<size_t>(index > 0 ? std::min(index, last) : 0)];
     Transform& truck = transform();
     truck.setPosition(r.position);
     truck.setRotation(r.rotation);
@@ -97,6 +93,8 @@ void ActionReplay::SetTransform(float index) {
     teleportBodies();
 }
 
+// Placed, not moved there: a kinematic body that travels pushes whatever lies on its way, and
+// the jump of a wrap or of the slider would fling the stadium's props.
 void ActionReplay::teleportBodies() {
     auto place = [](Transform* t) {
         if (auto* rb = t ? t->gameObject().getComponent<Rigidbody>() : nullptr) rb->body().setPose(t->position(), t->rotation());
@@ -147,10 +145,7 @@ void ActionReplay::exitReplayMode() {
     setBodiesKinematic(false);
     // The last record is where the truck stood when playback began; it goes on from rest
     // there, rather than with whatever motion playback last gave the bodies.
-    forEachBodyBelow(transform(), [](Rigidbody& rb) {
-        rb.setVelocity(vec3(0));
-        rb.body().setAngularVelocity(vec3(0));
-    });
+    bringToRest(transform());
     showDetachedWheels(false);
     if (const auto* identity = gameObject().getComponent<TruckManager>()) {
         if (GameObject* body = identity->body.get(); body && bodyHiddenAtStart_) body->setActive(false);
@@ -166,7 +161,8 @@ void ActionReplay::playAtSpeed(float i) {
 }
 
 void ActionReplay::replaySlider(float t) {
-    currentReplayIndex = static_cast<float>(actionReplayRecords.size() > 0 ? actionReplayRecords.size() - 1 : 0) * t;
+    const size_t n = actionReplayRecords.size();
+    currentReplayIndex = n > 1 ? static_cast<float>(n - 1) * t : 0;
 }
 
 vec3 ActionReplay::truckPosition() const {
