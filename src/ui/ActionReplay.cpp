@@ -19,14 +19,18 @@ namespace cf {
 namespace {
 
 using WheelField = vec3 ActionReplayRecord::*;
-constexpr std::array<WheelField, 4> wheelRotations{&ActionReplayRecord::rotationWheelFL, &ActionReplayRecord::rotationWheelFR,
-                                                   &ActionReplayRecord::rotationWheelRL, &ActionReplayRecord::rotationWheelRR};
-constexpr std::array<WheelField, 4> wheelPositions{&ActionReplayRecord::positionWheelFL, &ActionReplayRecord::positionWheelFR,
-                                                   &ActionReplayRecord::positionWheelRL, &ActionReplayRecord::positionWheelRR};
+constexpr std::array<WheelField, 4> wheelRotations{
+    &ActionReplayRecord::rotationWheelFL, &ActionReplayRecord::rotationWheelFR,
+    &ActionReplayRecord::rotationWheelRL, &ActionReplayRecord::rotationWheelRR};
+constexpr std::array<WheelField, 4> wheelPositions{
+    &ActionReplayRecord::positionWheelFL, &ActionReplayRecord::positionWheelFR,
+    &ActionReplayRecord::positionWheelRL, &ActionReplayRecord::positionWheelRR};
 
 constexpr float crowdVolumeInReplay = 0.4f;
 
-Transform* transformOf(GameObject* o) { return o ? &o->transform() : nullptr; }
+Transform* transformOf(GameObject* o) {
+    return o ? &o->transform() : nullptr;
+}
 
 } // namespace
 
@@ -38,12 +42,16 @@ void ActionReplay::configure(const Fields& f) {
     indexChangeRate = f.getFloat("indexChangeRate", indexChangeRate);
 }
 
-void ActionReplay::awake() { mc = gameObject().getComponent<MonsterTruckController>(); }
+void ActionReplay::awake() {
+    mc = gameObject().getComponent<MonsterTruckController>();
+}
 
 void ActionReplay::fixedUpdate() {
     if (!shouldRecord) return;
-    if (isInReplayMode) playBack();
-    else record();
+    if (isInReplayMode)
+        playBack();
+    else
+        record();
 }
 
 void ActionReplay::record() {
@@ -79,7 +87,8 @@ void ActionReplay::SetTransform(float index) {
     if (actionReplayRecords.empty()) return;
     currentReplayIndex = index;
     const float last = static_cast<float>(actionReplayRecords.size() - 1);
-    const ActionReplayRecord& r = actionReplayRecords[static_cast<size_t>(index > 0 ? std::min(index, last) : 0)];
+    const ActionReplayRecord& r =
+        actionReplayRecords[static_cast<size_t>(index > 0 ? std::min(index, last) : 0)];
     Transform& truck = transform();
     truck.setPosition(r.position);
     truck.setRotation(r.rotation);
@@ -97,25 +106,30 @@ void ActionReplay::SetTransform(float index) {
 // the jump of a wrap or of the slider would fling the stadium's props.
 void ActionReplay::teleportBodies() {
     auto place = [](Transform* t) {
-        if (auto* rb = t ? t->gameObject().getComponent<Rigidbody>() : nullptr) rb->body().setPose(t->position(), t->rotation());
+        if (auto* rb = t ? t->gameObject().getComponent<Rigidbody>() : nullptr)
+            rb->body().setPose(t->position(), t->rotation());
     };
     place(&transform());
-    for (Transform* wheel : wheels()) place(wheel);
+    for (Transform* wheel : wheels())
+        place(wheel);
 }
 
 void ActionReplay::setBodiesKinematic(bool kinematic) {
     auto set = [kinematic](Transform* t) {
-        if (auto* rb = t ? t->gameObject().getComponent<Rigidbody>() : nullptr) rb->setKinematic(kinematic);
+        if (auto* rb = t ? t->gameObject().getComponent<Rigidbody>() : nullptr)
+            rb->setKinematic(kinematic);
     };
     set(&transform());
-    for (Transform* wheel : wheels()) set(wheel);
+    for (Transform* wheel : wheels())
+        set(wheel);
 }
 
 void ActionReplay::showDetachedWheels(bool shown) {
     for (Transform* wheel : wheels()) {
         const auto* state = wheel ? wheel->gameObject().getComponent<Wheel>() : nullptr;
         GameObject* look = state && state->isDetached ? wheel->gameObject().find("Wheel") : nullptr;
-        if (auto* mesh = look ? look->getComponent<MeshRenderer>() : nullptr) mesh->setEnabled(shown);
+        if (auto* mesh = look ? look->getComponent<MeshRenderer>() : nullptr)
+            mesh->setEnabled(shown);
     }
 }
 
@@ -134,7 +148,8 @@ void ActionReplay::enterReplayMode() {
             body->setActive(true);
         }
     }
-    if (const auto* tricks = gameObject().getComponent<TrickDetector>(); tricks && tricks->fansAudio)
+    if (const auto* tricks = gameObject().getComponent<TrickDetector>();
+        tricks && tricks->fansAudio)
         tricks->fansAudio->setVolume(crowdVolumeInReplay);
 }
 
@@ -148,7 +163,8 @@ void ActionReplay::exitReplayMode() {
     bringToRest(transform());
     showDetachedWheels(false);
     if (const auto* identity = gameObject().getComponent<TruckManager>()) {
-        if (GameObject* body = identity->body.get(); body && bodyHiddenAtStart_) body->setActive(false);
+        if (GameObject* body = identity->body.get(); body && bodyHiddenAtStart_)
+            body->setActive(false);
     }
     bodyHiddenAtStart_ = false;
     isInReplayMode = false;

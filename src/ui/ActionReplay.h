@@ -16,7 +16,8 @@ class Slider;
 struct ActionReplayRecord {
     vec3 position{0}; // m, world
     quat rotation{1, 0, 0, 0};
-    vec3 rotationWheelFL{0}, rotationWheelFR{0}, rotationWheelRL{0}, rotationWheelRR{0}; // deg, each in [0, 360)
+    vec3 rotationWheelFL{0}, rotationWheelFR{0}, rotationWheelRL{0},
+        rotationWheelRR{0}; // deg, each in [0, 360)
     vec3 positionWheelFL{0}, positionWheelFR{0}, positionWheelRL{0}, positionWheelRR{0}; // m
     float engineSoundInput = 0; // the controller's revs, minPitch..maxPitch
 };
@@ -26,13 +27,13 @@ static_assert(sizeof(ActionReplayRecord) == 32 * sizeof(float), "a record is 32 
 // run. Playback is kinematic: the chassis and the wheels are posed from the records and leave
 // the simulation until playback ends, when they go back to physics where the run left them.
 class ActionReplay : public Component {
-public:
+  public:
     // A 3-minute run at 50 steps per second: reserved when recording starts, so that a run of
     // usual length never reallocates.
     static constexpr size_t reservedRecords = 9000;
 
     bool isInReplayMode = false;
-    float currentReplayIndex = 0; // records; fractional between two
+    float currentReplayIndex = 0;                        // records; fractional between two
     std::vector<ActionReplayRecord> actionReplayRecords; // oldest first
     float indexChangeRate = 1; // records per physics step during playback; 0 pauses
     Transform* wheelFL = nullptr;
@@ -65,7 +66,7 @@ public:
     // The slider's place for the playback position: 0 for a recording of fewer than two records.
     float sliderValue() const;
 
-private:
+  private:
     void record();
     void playBack();
     void setBodiesKinematic(bool kinematic);

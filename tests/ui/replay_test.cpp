@@ -14,7 +14,8 @@ namespace {
 
 // A truck that drove off with the gas held for `steps` physics steps, recording all the way.
 struct RecordedRun {
-    explicit RecordedRun(int steps = 60) : truck(world.spawn()), replay(*truck.gameObject().getComponent<ActionReplay>()) {
+    explicit RecordedRun(int steps = 60)
+        : truck(world.spawn()), replay(*truck.gameObject().getComponent<ActionReplay>()) {
         replay.shouldRecord = true;
         replay.timeSlider = &slider.addComponent<Slider>();
         driverOf(truck).onGas(true);
@@ -42,14 +43,16 @@ TEST(ActionReplay, RecordsOneRecordPerStepOnlyWhileAllowed) {
     EXPECT_GE(run.replay.actionReplayRecords.capacity(), ActionReplay::reservedRecords);
     EXPECT_GT(glm::length(run.recorded(49) - run.recorded(0)), 1.0f) << "the truck drove";
     for (const ActionReplayRecord& r : run.replay.actionReplayRecords) {
-        for (const vec3& angles : {r.rotationWheelFL, r.rotationWheelFR, r.rotationWheelRL, r.rotationWheelRR}) {
+        for (const vec3& angles :
+             {r.rotationWheelFL, r.rotationWheelFR, r.rotationWheelRL, r.rotationWheelRR}) {
             for (int axis = 0; axis < 3; ++axis) {
                 EXPECT_GE(angles[axis], 0);
                 EXPECT_LT(angles[axis], 360);
             }
         }
     }
-    EXPECT_GT(run.replay.actionReplayRecords.back().engineSoundInput, run.truck.minPitch) << "the engine revved";
+    EXPECT_GT(run.replay.actionReplayRecords.back().engineSoundInput, run.truck.minPitch)
+        << "the engine revved";
     run.replay.shouldRecord = false;
     run.world.step(10);
     EXPECT_EQ(run.replay.actionReplayRecords.size(), 50u);
@@ -71,11 +74,15 @@ TEST(ActionReplay, PlaysKinematicallyFromTheFirstRecordAndWrapsWithTheSlider) {
     EXPECT_NEAR(glm::distance(run.position(), run.recorded(10)), 0, 1e-4f);
     EXPECT_FLOAT_EQ(run.slider.getComponent<Slider>()->value, 10.0f / static_cast<float>(n - 1));
     EXPECT_NE(run.replay.actionReplayRecords[10].rotationWheelRL, spinAtStart) << "the wheels turn";
-    EXPECT_EQ(run.truck.percentage, run.replay.actionReplayRecords[10].engineSoundInput) << "the engine sound follows";
+    EXPECT_EQ(run.truck.percentage, run.replay.actionReplayRecords[10].engineSoundInput)
+        << "the engine sound follows";
     const ActionReplayRecord& tenth = run.replay.actionReplayRecords[10];
     const Transform& rearLeft = *run.replay.wheels()[2];
-    EXPECT_NEAR(glm::distance(rearLeft.position(), tenth.position + tenth.rotation * tenth.positionWheelRL), 0, 1e-3f);
-    EXPECT_NEAR(glm::dot(rearLeft.rotation(), tenth.rotation * fromEuler(tenth.rotationWheelRL)), 1, 1e-5f);
+    EXPECT_NEAR(
+        glm::distance(rearLeft.position(), tenth.position + tenth.rotation * tenth.positionWheelRL),
+        0, 1e-3f);
+    EXPECT_NEAR(glm::dot(rearLeft.rotation(), tenth.rotation * fromEuler(tenth.rotationWheelRL)), 1,
+                1e-5f);
 
     run.replay.SetTransform(static_cast<float>(n - 1));
     run.world.step();
