@@ -11,6 +11,7 @@
 #include "truck/AImodule.h"
 #include "truck/MonsterTruckController.h"
 #include "truck/TrickDetector.h"
+#include "ui/ActionReplay.h"
 #include "ui/HighscoreTable.h"
 #include "world/RaceTrackGenerator.h"
 #include "world/RoadGenerator.h"
@@ -63,17 +64,28 @@ ordered_json resultsReport(GameManager* manager) {
             {"cashReward", table->cashReward}};
 }
 
+// During a replay the recording poses the truck; the report gives the truck as the run left it.
+vec3 livePosition(const GameObject& truck) {
+    const auto* replay = truck.getComponent<ActionReplay>();
+    return replay ? replay->truckPosition() : truck.transform().position();
+}
+
+bool liveBodyAttached(const GameObject& truck, const MonsterTruckController& controller) {
+    const auto* replay = truck.getComponent<ActionReplay>();
+    return controller.bodyAttached() && !(replay && replay->bodyLostBeforePlayback());
+}
+
 ordered_json truckReport(GameManager* manager) {
     GameObject* truck = manager ? manager->activeTruck.get() : nullptr;
     auto* controller = truck ? truck->getComponent<MonsterTruckController>() : nullptr;
     if (!controller) return nullptr;
-    const vec3 p = truck->transform().position();
+    const vec3 p = livePosition(*truck);
     return {{"position", {p.x, p.y, p.z}},
             {"speed", controller->speed},
             {"damage", controller->damage},
             {"fuelAmount", controller->fuelAmount},
             {"wheelsAttached", controller->wheelsAttached()},
-            {"bodyAttached", controller->bodyAttached()},
+            {"bodyAttached", liveBodyAttached(*truck, *controller)},
             {"stalled", controller->stalled()},
             {"smoke", controller->smoking()}};
 }
@@ -83,7 +95,7 @@ ordered_json opponentReport(GameManager* manager) {
     const auto* controller = truck ? truck->getComponent<MonsterTruckController>() : nullptr;
     const auto* ai = truck ? truck->getComponent<AImodule>() : nullptr;
     if (!controller || !ai) return nullptr;
-    const vec3 p = truck->transform().position();
+    const vec3 p = livePosition(*truck);
     return {{"position", {p.x, p.y, p.z}},
             {"speed", controller->speed},
             {"checkpointReached", ai->checkpointsReached},

@@ -100,9 +100,11 @@ void AImodule::fixedUpdate() {
     if (demolitionMode)
         if (GameObject* target = targetDemolitionObject.get())
             targetPosition = target->transform().position();
+    MonsterTruckController* controller = truckController.get();
+    // A replay poses the truck: nothing it does then is the driver's to put right.
+    if (controller && controller->replaying) return;
     const auto* tricks = gameObject().getComponent<TrickDetector>();
     if (runsOut(notGroundedCounter, tricks && tricks->isUnfullyGrounded())) reset();
-    MonsterTruckController* controller = truckController.get();
     if (runsOut(notFullyGroundedCounter, controller && controller->grounded())) reset();
 }
 

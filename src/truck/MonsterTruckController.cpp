@@ -204,15 +204,18 @@ void MonsterTruckController::update() {
     }
 }
 
+// During a replay the recording gives the revs, and the kinematic chassis has no speed of its
+// own: the speed stays the one the run left.
 void MonsterTruckController::soundManager() {
-    RigidBody& body = rb->body();
-    speed = (glm::inverse(body.rotation()) * body.velocity()).z;
-    const float w = glm::length(body.angularVelocity()) / 10;
-    const float f = std::min(std::abs(speed + (w + verticalInput) * 20) / 50, 1.0f);
-    const float revs = minPitch + f * (maxPitch - minPitch);
-    if (!replaying) percentage = revs;
+    if (!replaying) {
+        RigidBody& body = rb->body();
+        speed = (glm::inverse(body.rotation()) * body.velocity()).z;
+        const float w = glm::length(body.angularVelocity()) / 10;
+        const float f = std::min(std::abs(speed + (w + verticalInput) * 20) / 50, 1.0f);
+        percentage = minPitch + f * (maxPitch - minPitch);
+    }
     if (!engineSound) return;
-    engineSound->setPitch(revs);
+    engineSound->setPitch(percentage);
     const float target = input.pedalHeld ? 1.0f : 0.5f;
     engineSound->setVolume(moveTowards(engineSound->volume, target, 0.01f));
 }
@@ -223,6 +226,8 @@ void MonsterTruckController::soundManager() {
 void MonsterTruckController::onCollisionEnter(const Collision& c) {
     stampChassisContact();
     if (rb && centerOfMass) rb->body().setCenterOfMass(centerOfMass->localPosition);
+    // A replayed truck only shows what happened: what it touches now does it no harm.
+    if (replaying) return;
     takeHit(c);
     const float pitch = pitchAngle();
     // Nose more than 80 degrees above or below the horizon: tipped over.

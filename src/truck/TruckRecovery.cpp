@@ -22,13 +22,16 @@ std::string metres(float m) {
 
 bool outside(float v, const vec2& range, float margin) { return v < range.x - margin || v > range.y + margin; }
 
-// The chassis and every wheel and joint body hung below it.
-template <class F> void forEachBody(Transform& t, F&& f) {
-    if (auto* rb = t.gameObject().getComponent<Rigidbody>()) f(*rb);
-    for (Transform* child : t.children()) forEachBody(*child, f);
-}
 
 } // namespace
+
+void bringToRest(Transform& truck) {
+    if (auto* rb = truck.gameObject().getComponent<Rigidbody>()) {
+        rb->setVelocity(vec3(0));
+        rb->body().setAngularVelocity(vec3(0));
+    }
+    for (Transform* child : truck.children()) bringToRest(*child);
+}
 
 void TruckRecovery::configure(const Fields& f) {
     maxSpeed = f.getFloat("maxSpeed", maxSpeed);
@@ -83,10 +86,7 @@ void TruckRecovery::recover(const std::string& why) {
     // A little above where it stood, so that it drops onto whatever has come there since.
     transform().setPosition(safePosition_ + vec3(0, dropHeight, 0));
     transform().setRotation(safeRotation_);
-    forEachBody(transform(), [](Rigidbody& rb) {
-        rb.setVelocity(vec3(0));
-        rb.body().setAngularVelocity(vec3(0));
-    });
+    bringToRest(transform());
 }
 
 } // namespace cf

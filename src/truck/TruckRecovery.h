@@ -6,6 +6,10 @@
 namespace cf {
 
 class MonsterTruckController;
+class Transform;
+
+// Stops the truck's chassis and every wheel and joint body hung below it.
+void bringToRest(Transform& truck);
 
 // Keeps a truck in the world: while it stands on drivable ground inside the run's play area at
 // a sane speed it remembers that pose; once it leaves the area, drops below the floor or goes

@@ -13,6 +13,7 @@
 #include "engine/core/Time.h"
 #include "engine/scene/Engine.h"
 #include "truck/LooseParts.h"
+#include "truck/MonsterTruckController.h"
 
 namespace cf {
 namespace {
@@ -50,7 +51,13 @@ void Wheel::onCollisionEnter(const Collision& c) {
     grounded = true;
     const vec3 force = c.impulse / Time::fixedDeltaTime;
     landed(force.y);
-    if (shouldDamage) takeHit(force);
+    if (shouldDamage && !replaying()) takeHit(force);
+}
+
+// A replayed truck only shows what happened: what its wheels touch now does them no harm.
+bool Wheel::replaying() const {
+    const auto* truck = gameObject().getComponentInParent<MonsterTruckController>();
+    return truck && truck->replaying;
 }
 
 void Wheel::onCollisionStay(const Collision& c) {

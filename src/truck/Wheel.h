@@ -41,6 +41,7 @@ public:
 private:
     void landed(float verticalForce);
     void takeHit(const vec3& force);
+    bool replaying() const;
     vec3 awayFromTruck() const; // unit, along the axle, outwards
     SphereColliderComponent* tyre = nullptr;
 };
