@@ -1,9 +1,10 @@
 // Frame cost of the real gameplay scene at night (stadium floor, stands, lit lamps, the
 // player's truck at the start gate) at each graphics quality, at 1280x720; needs a display:
 //   xvfb-run -a -s "-screen 0 1280x720x24" build/bench/render/gameplay_bench
-//       [--frames N] [--quality Q] [--mode M] [--screenshot FILE] [--dynamic]
+//       [--frames N] [--quality Q] [--mode M] [--daytime D] [--screenshot FILE] [--dynamic]
 // --mode takes a game mode's number (0 freestyle, the default); in a race (2) both trucks
 // drive the first stadium's gates, the player's truck steered by its own computer driver.
+// --daytime takes the time of day (0 day .. 3 night, the default), for screenshots to compare.
 // Prints per quality (all five, or only Q) the median of N frames (300 by default) for the
 // whole frame (game logic, physics, 3-D scene, UI, swap) and for the 3-D scene alone, and
 // the frame rate the median frame allows, and the median cost of the component walks a frame
@@ -136,6 +137,7 @@ struct BenchOptions {
     int frames = 300;
     int firstQuality = 0, lastQuality = 4;
     int mode = 0; // a GameMode
+    int daytime = kNight;
     std::string screenshot;
     bool dynamic = false;
 };
@@ -173,7 +175,7 @@ int run(const BenchOptions& options) {
     engine.addSystem(std::move(presenter));
 
     selection().reset();
-    selection().selectedDayTime = kNight;
+    selection().selectedDayTime = options.daytime;
     selection().gameMode = options.mode;
     engine.loadScene(GameManager::gameplayScene);
     // In freestyle the truck stays at the start gate, so every run and every quality sees the
@@ -240,6 +242,9 @@ int main(int argc, char** argv) {
         } else if (arg == "--mode" && hasValue) {
             options.mode = std::atoi(argv[++i]);
             ok = !cf::modeSettingsPath(options.mode).empty();
+        } else if (arg == "--daytime" && hasValue) {
+            options.daytime = std::atoi(argv[++i]);
+            ok = options.daytime >= 0 && options.daytime <= cf::kNight;
         } else if (arg == "--screenshot" && hasValue) {
             options.screenshot = argv[++i];
         } else if (arg == "--dynamic") {
@@ -250,8 +255,8 @@ int main(int argc, char** argv) {
     }
     if (!ok) {
         std::fprintf(stderr,
-                     "usage: gameplay_bench [--frames N (1 or more)] [--quality 0..4] [--mode 0..5] [--screenshot FILE] "
-                     "[--dynamic]\n");
+                     "usage: gameplay_bench [--frames N (1 or more)] [--quality 0..4] [--mode 0..5] [--daytime 0..3] "
+                     "[--screenshot FILE] [--dynamic]\n");
         return 2;
     }
     try {

@@ -250,6 +250,42 @@ TEST_F(RenderSmoke, DestroyedMeshesAreSkippedAndUpdatedMeshesRedraw) {
     EXPECT_FALSE(renderer_->createMesh(broken).isValid());
 }
 
+// Vertex colours and each fog mode are compiled into the lit shader only where a draw needs
+// them: a material that asks for vertex colours shows them, one that does not stays untinted,
+// and linear fog hides what lies past its end.
+TEST_F(RenderSmoke, VertexColoursAndLinearFogReachOnlyTheDrawsThatAskForThem) {
+    MeshData greenBox = makeBox(glm::vec3(1.0f));
+    greenBox.colours.assign(greenBox.positions.size(), glm::vec4(0, 1, 0, 1));
+    const MeshId mesh = renderer_->createMesh(greenBox);
+    auto greenPixels = [](const TextureImage& image) {
+        int n = 0;
+        for (std::size_t i = 0; i < image.rgba.size(); i += 4)
+            n += image.rgba[i + 1] > image.rgba[i] + 40 && image.rgba[i + 1] > image.rgba[i + 2] + 40;
+        return n;
+    };
+    for (const bool tinted : {true, false}) {
+        RenderMaterial white;
+        white.useVertexColour = tinted;
+        const MaterialId material = renderer_->createMaterial(white);
+        scene_.items = {{mesh, material, glm::translate(glm::mat4(1.0f), glm::vec3(0, 0, 6))}};
+        const int green = greenPixels(draw());
+        if (tinted)
+            EXPECT_GT(green, 200) << "the vertex colours tint the box";
+        else
+            EXPECT_EQ(green, 0) << "a material without vertex colours ignores them";
+        renderer_->destroyMaterial(material);
+    }
+    renderer_->destroyMesh(mesh);
+
+    addRedBox({0, 0, 10});
+    scene_.fog = {true, FogMode::Linear, {0.1f, 0.1f, 0.3f}, 1.0f, 0.01f, 2.0f, 4.0f};
+    const Counts fogged = redPixels(draw());
+    EXPECT_EQ(fogged.left + fogged.right, 0) << "past the linear fog's end only its colour shows";
+    scene_.fog.endM = 40.0f;
+    const Counts clear = redPixels(draw());
+    EXPECT_GT(clear.left + clear.right, 50) << "well inside the fog's end the box shows";
+}
+
 TEST_F(RenderSmoke, StereoDrawsTheSceneInEachHalf) {
     addRedBox({0, 0, 10});
     scene_.stereo.enabled = true;

@@ -33,8 +33,8 @@ bool Renderer::Impl::init(const std::string& version, std::string& error) {
     // The simplest and the fullest variants up front, so a broken shader fails here. The
     // fullest ones go again: few frames need them, and a linked program holds the driver's
     // compiled code, a megabyte or more on a software driver.
-    if (!litVariant(0, 0, 0, error) ||
-        !litVariant(kMaxPointLights, kShadowKinds - 1, kMaterialFeatureSets - 1, error) ||
+    if (!litVariant(0, 0, 0, 0, error) ||
+        !litVariant(kMaxPointLights, kShadowKinds - 1, kFogModes - 1, kMaterialFeatureSets - 1, error) ||
         !depth.build(version, shaders::kDepthVertex, shaders::kDepthFragment, "depth", error) ||
         !skyVariant(kSkyVariants - 1, error) ||
         !particle.build(version, shaders::kParticleVertex, shaders::kParticleFragment,
@@ -94,10 +94,11 @@ bool Renderer::Impl::init(const std::string& version, std::string& error) {
     return true;
 }
 
-LitVariant* Renderer::Impl::litVariant(std::size_t pointLights, int shadow, int features,
+LitVariant* Renderer::Impl::litVariant(std::size_t pointLights, int shadow, int fog, int features,
                                        std::string& error) {
     std::unique_ptr<LitVariant>& slot =
-        litVariants[(pointLights * kShadowKinds + static_cast<std::size_t>(shadow)) * kMaterialFeatureSets +
+        litVariants[((pointLights * kShadowKinds + static_cast<std::size_t>(shadow)) * kFogModes +
+                     static_cast<std::size_t>(fog)) * kMaterialFeatureSets +
                     static_cast<std::size_t>(features)];
     if (slot)
         return slot.get();
@@ -106,8 +107,10 @@ LitVariant* Renderer::Impl::litVariant(std::size_t pointLights, int shadow, int 
                                "\n#define POINT_LIGHTS " + std::to_string(pointLights) +
                                "\n#define SHADOW_MODE " + std::to_string(std::min(shadow, 2)) +
                                "\n#define SHADOW_RADIUS " + std::to_string(radius) +
+                               "\n#define FOG_MODE " + std::to_string(fog) +
                                "\n#define HAS_ALBEDO " + std::to_string(features & kHasAlbedo ? 1 : 0) +
-                               "\n#define HAS_NORMAL_MAP " + std::to_string(features & kHasNormalMap ? 1 : 0);
+                               "\n#define HAS_NORMAL_MAP " + std::to_string(features & kHasNormalMap ? 1 : 0) +
+                               "\n#define HAS_VERTEX_COLOUR " + std::to_string(features & kHasVertexColour ? 1 : 0);
     auto variant = std::make_unique<LitVariant>();
     const std::string vertex = std::string(shaders::kLitFrameBlock) + shaders::kLitVertex;
     const std::string fragment = std::string(shaders::kLitFrameBlock) + shaders::kLitFragment;
@@ -399,7 +402,7 @@ void Renderer::render(const RenderScene& scene, int widthPx, int heightPx) {
                 0xffffffu - std::min(static_cast<std::uint32_t>(distance * 256.0f), 0xffffffu));
             key = (1ull << 63) | farFirst;
         } else {
-            key = static_cast<std::uint64_t>(r.featuresOf(material)) << 61 |
+            key = static_cast<std::uint64_t>(r.featuresOf(material)) << 60 |
                   static_cast<std::uint64_t>(slot->look) << 32 | item.mesh.index;
         }
         r.drawList.push_back({key, i});

@@ -104,7 +104,8 @@ void Renderer::Impl::setFrameUniforms(const RenderScene& scene) {
         block.pointColour[i] = glm::vec4(toLinear(light.colour) * light.intensity, 0.0f);
     }
     const Fog& fog = scene.fog;
-    const float mode = !fog.enabled ? 0.0f : fog.mode == FogMode::ExponentialSquared ? 1.0f : 2.0f;
+    frameFogMode = !fog.enabled ? 0 : fog.mode == FogMode::ExponentialSquared ? 1 : 2;
+    const auto mode = static_cast<float>(frameFogMode);
     block.fogColour = glm::vec4(toLinear(fog.colour), std::clamp(fog.opacity, 0.0f, 1.0f));
     block.fogParams = glm::vec4(mode, fog.densityPerM, fog.startM, fog.endM);
     const float size = static_cast<float>(std::max(shadowResolution, 1));
@@ -119,16 +120,17 @@ void Renderer::Impl::setFrameUniforms(const RenderScene& scene) {
 }
 
 int Renderer::Impl::featuresOf(const RenderMaterial& m) const {
-    return (textures.get(m.albedo) ? kHasAlbedo : 0) | (textures.get(m.normalMap) ? kHasNormalMap : 0);
+    return (textures.get(m.albedo) ? kHasAlbedo : 0) | (textures.get(m.normalMap) ? kHasNormalMap : 0) |
+           (m.useVertexColour ? kHasVertexColour : 0);
 }
 
 const LitVariant& Renderer::Impl::litFor(const RenderMaterial& m) {
     std::string error;
-    if (const LitVariant* lit = litVariant(framePointLights, frameShadowKind, featuresOf(m), error))
+    if (const LitVariant* lit = litVariant(framePointLights, frameShadowKind, frameFogMode, featuresOf(m), error))
         return *lit;
     assert(false && "the lit shader variants compile");
     Log::error("lit shader: " + error);
-    return *litVariant(0, 0, 0, error);  // built and checked at start
+    return *litVariant(0, 0, 0, 0, error);  // built and checked at start
 }
 
 void Renderer::Impl::bindMaterial(const RenderMaterial& m) {
@@ -148,7 +150,6 @@ void Renderer::Impl::bindMaterial(const RenderMaterial& m) {
         glActiveTexture(GL_TEXTURE0 + kNormalUnit);
         glBindTexture(GL_TEXTURE_2D, normal->id);
     }
-    glUniform1i(litU.useVertexColour, m.useVertexColour ? 1 : 0);
     const glm::vec3 base = toLinear(glm::vec3(m.baseColour));
     glUniform4f(litU.baseColour, base.r, base.g, base.b, m.baseColour.a);
     const glm::vec3 emission = toLinear(m.emission) * m.emissionIntensity;

@@ -24,9 +24,11 @@ enum VertexAttribute : GLuint {
     kInstanceNormal = 12,  // three columns
 };
 enum TextureUnit : GLint { kAlbedoUnit = 0, kNormalUnit = 1, kShadowUnit = 2 };
-// The textures a material samples; each combination is its own lit shader variant.
-enum MaterialFeature : int { kHasAlbedo = 1, kHasNormalMap = 2 };
-constexpr int kMaterialFeatureSets = 4;
+// What a material reads beyond its uniforms; each combination is its own lit shader variant.
+enum MaterialFeature : int { kHasAlbedo = 1, kHasNormalMap = 2, kHasVertexColour = 4 };
+constexpr int kMaterialFeatureSets = 8;
+// Fog off, exponential squared, linear: the scene's fog picks the variant too.
+constexpr int kFogModes = 3;
 constexpr GLuint kFrameBlockBinding = 0;
 
 struct GpuMesh {
@@ -103,7 +105,7 @@ static_assert(sizeof(FrameBlock) == sizeof(glm::mat4) + (9 + 2 * kMaxPointLights
 // Per draw and per eye; the rest comes from the Frame block.
 struct LitUniforms {
     GLint viewProj, cameraPos, uvTransform;
-    GLint baseColour, emission, specular, specPower, useVertexColour;
+    GLint baseColour, emission, specular, specPower;
 
     void fetch(const GlProgram& p) {
         viewProj = p.uniform("uViewProj");
@@ -113,7 +115,6 @@ struct LitUniforms {
         emission = p.uniform("uEmission");
         specular = p.uniform("uSpecular");
         specPower = p.uniform("uSpecPower");
-        useVertexColour = p.uniform("uUseVertexColour");
         glUniformBlockBinding(p.id(), glGetUniformBlockIndex(p.id(), "Frame"), kFrameBlockBinding);
         p.use();
         glUniform1i(p.uniform("uAlbedo"), kAlbedoUnit);
@@ -173,11 +174,12 @@ struct Renderer::Impl {
     MaterialLooks looks;
 
     std::string glslVersion;
-    std::array<std::unique_ptr<LitVariant>, (kMaxPointLights + 1) * kShadowKinds * kMaterialFeatureSets>
+    std::array<std::unique_ptr<LitVariant>, (kMaxPointLights + 1) * kShadowKinds * kFogModes * kMaterialFeatureSets>
         litVariants;
     // This frame's light count and shadow filter, which pick the variants with the materials.
     std::size_t framePointLights = 0;
     int frameShadowKind = 0;
+    int frameFogMode = 0;
     GLuint frameUbo = 0;
     const LitVariant* boundLit = nullptr;
     const EyeView* eye = nullptr;
@@ -213,7 +215,7 @@ struct Renderer::Impl {
 
     ~Impl();
     bool init(const std::string& version, std::string& error);
-    LitVariant* litVariant(std::size_t pointLights, int shadow, int features, std::string& error);
+    LitVariant* litVariant(std::size_t pointLights, int shadow, int fog, int features, std::string& error);
     SkyVariant* skyVariant(int features, std::string& error);
     const LitVariant& litFor(const RenderMaterial& m);
     int featuresOf(const RenderMaterial& m) const;

@@ -13,7 +13,7 @@ layout(std140) uniform Frame {
     vec4 uAmbHorizon;
     vec4 uAmbGround;
     vec4 uFogColour;
-    vec4 uFogParams;      // mode (0 off, 1 exp2, 2 linear), density, start, end
+    vec4 uFogParams;      // mode (FOG_MODE, compiled in), density, start, end
     vec4 uShadowSize;     // texels along a side, its inverse
     vec4 uExposure;
     vec4 uPointPosRange[MAX_POINT_LIGHTS]; // xyz position, w 1 / range
@@ -57,10 +57,11 @@ void main() {
 }
 )";
 
-// Built once per light count, shadow filter and material textures (POINT_LIGHTS, SHADOW_MODE,
-// SHADOW_RADIUS, HAS_ALBEDO, HAS_NORMAL_MAP defined ahead of it): llvmpipe runs both sides of
-// every branch and loops with a uniform trip count far slower, so whatever a draw does not
-// need is compiled out rather than skipped.
+// Built once per light count, shadow filter, fog and what the material reads (POINT_LIGHTS,
+// SHADOW_MODE, SHADOW_RADIUS, FOG_MODE, HAS_ALBEDO, HAS_NORMAL_MAP, HAS_VERTEX_COLOUR defined
+// ahead of it): llvmpipe runs both sides of every branch, interpolates every input it reads and
+// runs loops with a uniform trip count far slower, so whatever a draw does not need is compiled
+// out rather than skipped.
 const char* const kLitFragment = R"(
 in vec3 vWorldPos;
 in vec3 vNormal;
@@ -73,7 +74,6 @@ uniform vec4 uBaseColour;
 uniform vec3 uEmission;
 uniform vec3 uSpecular;
 uniform float uSpecPower;
-uniform bool uUseVertexColour;
 uniform vec3 uCameraPos;
 uniform sampler2D uAlbedo;
 uniform sampler2D uNormalMap;
@@ -122,13 +122,16 @@ vec3 shoulder(vec3 c) {
     return min(c, knee) + (1.0 - knee) * (over / (over + (1.0 - knee)));
 }
 
+// FOG_MODE 0 off, 1 exponential squared, 2 linear.
 float fogKeep(float dist) {
-    if (uFogParams.x < 0.5) return 1.0;
-    if (uFogParams.x < 1.5) {
-        float d = uFogParams.y * dist;
-        return exp(-d * d);
-    }
+#if FOG_MODE == 0
+    return 1.0;
+#elif FOG_MODE == 1
+    float d = uFogParams.y * dist;
+    return exp(-d * d);
+#else
     return clamp((uFogParams.w - dist) / max(uFogParams.w - uFogParams.z, 0.001), 0.0, 1.0);
+#endif
 }
 
 void main() {
@@ -136,7 +139,9 @@ void main() {
 #if HAS_ALBEDO
     base *= texture(uAlbedo, vUv);
 #endif
-    if (uUseVertexColour) base *= vColour;
+#if HAS_VERTEX_COLOUR
+    base *= vColour;
+#endif
     vec3 n = normalize(vNormal);
     if (!gl_FrontFacing) n = -n;
 #if HAS_NORMAL_MAP
