@@ -35,9 +35,17 @@ void EventManager::publishOperations(OperationTable& ops) {
 }
 
 void EventManager::awake() {
+    showEventNames();
     if (GameObject* reminder = eventReminder.get()) reminder->setActive(eventInProgress());
     checkUnlocks();
     loadEvent();
+}
+
+// The buttons carry the catalogue's names, so the catalogue alone names its events.
+void EventManager::showEventNames() {
+    for (size_t i = 0; i < eventBTNS.size() && i < eventPresets.size(); ++i)
+        if (GameObject* button = eventBTNS[i].get())
+            if (Text* caption = button->getComponentInChildren<Text>(true)) caption->setText(eventPresets[i].name);
 }
 
 bool EventManager::eventInProgress() const { return engine().prefs().hasKey(keys::selectedEventIndex); }

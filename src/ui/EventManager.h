@@ -68,6 +68,7 @@ public:
 
 private:
     const EventPreset* selectedPreset() const;
+    void showEventNames();
 };
 
 } // namespace cf
