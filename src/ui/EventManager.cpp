@@ -134,10 +134,9 @@ void EventManager::continueEvent() {
     if (eventStadiums.empty()) createEvent();
     selection().selectedTruckIndex = prefs.getInt(keys::eventTruckId);
     prefs.setInt(keys::selectedTruck, selection().selectedTruckIndex);
-    RunContract* run = RunContract::of(scene());
     if (nextIndex >= static_cast<int>(eventStadiums.size())) {
         deleteEvent();
-        if (run) run->playScene(RunContract::garageScene);
+        playScene(RunContract::garageScene);
         return;
     }
     ++nextIndex;
@@ -145,14 +144,18 @@ void EventManager::continueEvent() {
     selection().isInEvent = true;
     selection().gameMode = eventGameModes[static_cast<size_t>(nextIndex - 1)];
     selection().selectedStadiumIndex = eventStadiums[static_cast<size_t>(nextIndex - 1)];
-    if (run) run->playScene(RunContract::gameplayScene);
-    else Log::error("events: this scene has no game manager; the event's run is not loaded");
+    playScene(RunContract::gameplayScene);
 }
 
 void EventManager::quitEvent() {
     if (canTQuitAndReset || !selection().isInEvent) return;
     --nextIndex;
     saveEvent();
+}
+
+void EventManager::playScene(int buildIndex) const {
+    if (RunContract* run = RunContract::of(scene())) run->playScene(buildIndex);
+    else Log::error("events: this scene has no game manager; scene " + std::to_string(buildIndex) + " is not loaded");
 }
 
 const EventPreset* EventManager::selectedPreset() const {

@@ -69,6 +69,7 @@ public:
 private:
     const EventPreset* selectedPreset() const;
     void showEventNames();
+    void playScene(int buildIndex) const;
 };
 
 } // namespace cf
