@@ -32,6 +32,8 @@ struct PlayArea {
 // trucks, worlds and widgets reach the run only through it.
 class RunContract {
 public:
+    static constexpr int garageScene = 0, gameplayScene = 1, loadingScene = 2; // build indices
+
     virtual ~RunContract() = default;
 
     virtual const ModeSettings& mode() const = 0;
@@ -55,6 +57,8 @@ public:
     virtual std::optional<PlayArea> playArea() const = 0;
     // The player leaves the run for the garage.
     virtual void leaveRun() = 0;
+    // Goes to the scene `buildIndex` through the loading scene.
+    virtual void playScene(int buildIndex) = 0;
     // Trick points for the player's truck outside its own trick scoring (a prop's first
     // crash), with `label` shown as the trick.
     virtual void awardTrickPoints(int points, const std::string& label) = 0;

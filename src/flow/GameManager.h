@@ -22,8 +22,6 @@ class WeatherManager;
 // scene flow. The selection that survives scene changes is `selection()`.
 class GameManager : public Component, public RunContract {
 public:
-    static constexpr int garageScene = 0, gameplayScene = 1, loadingScene = 2;
-
     // The scene's game manager on "GAME_MANAGER", if it has one.
     static GameManager* of(const Scene& scene);
 
@@ -56,6 +54,7 @@ public:
     void awardTrickPoints(int points, const std::string& label) override { run.awardTrickPoints(points, label); }
     std::optional<PlayArea> playArea() const override { return run.playArea(); }
     void leaveRun() override { flow.quitBtn(); }
+    void playScene(int buildIndex) override { flow.playScene(buildIndex); }
     std::vector<TruckListing> truckListings() const override;
     float playerResult(ResultScore kind) const override { return run.playerResult(kind); }
     int smashBlocksInRun() const override { return run.complessiveSmashBoxes; }

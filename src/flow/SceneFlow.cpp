@@ -33,6 +33,8 @@ void SceneFlow::restartBtn() { playScene(GameManager::gameplayScene); }
 
 void SceneFlow::quitBtn() {
     PreferenceStore& prefs = gm_.engine().prefs();
+    if (selection().isInEvent)
+        if (auto* events = gm_.gameObject().getComponent<EventManager>()) events->quitEvent();
     if (prefs.getInt(keys::firstEverLogin) == 0) prefs.setInt(keys::firstEverLogin, 1);
     playScene(GameManager::garageScene);
 }

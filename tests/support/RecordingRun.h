@@ -38,6 +38,7 @@ public:
     int smashBlocksInRun() const override { return blocks; }
     std::optional<PlayArea> playArea() const override { return area; }
     void leaveRun() override {}
+    void playScene(int) override {}
     void awardTrickPoints(int points, const std::string& label) override {
         trickPoints += points;
         trickLabel = label;

@@ -59,7 +59,7 @@ TEST(ResultsModel, PaysByRankByEventPrizeOrWhatWasPickedUp) {
         bool inEvent;
         float expected;
     };
-    const EventPreset preset{12000, 3};
+    const EventPreset preset{.price = 12000, .unlocksEventAtIndex = 3};
     const Case cases[] = {
         {1, Reward::Rank, false, 10000}, {3, Reward::Rank, false, 1000}, {0, Reward::Rank, false, 500},
         {2, Reward::RaceRank, false, 500}, {7, Reward::RaceRank, false, 50},

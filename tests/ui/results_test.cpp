@@ -141,7 +141,7 @@ TEST_F(Results, FreestyleTieRanksTheOpponentAboveThePlayerUntilTheRoundTable) {
     // The last of three event runs, with earlier points stored for Mud Puppy (id 0).
     selection().isInEvent = true;
     auto& events = *game->object("GAME_MANAGER")->getComponent<EventManager>();
-    events.eventPresets = {{600, 5}};
+    events.eventPresets = {{.price = 600, .unlocksEventAtIndex = 5}};
     events.eventStadiums = events.eventGameModes = {3, 3, 3};
     events.nextIndex = 3;
     game->engine->prefs().setFloat(keys::eventPointsForTruck(0), 40);
@@ -191,7 +191,7 @@ TEST_F(Results, RewardsGoByRankAndMode) {
         {Freestyle, true, true, 4, 60, false},  {Freestyle, true, true, 0, 60, false},
     };
     auto& events = *game->object("GAME_MANAGER")->getComponent<EventManager>();
-    events.eventPresets = {{0, 0}, {600, 7}};
+    events.eventPresets = {{}, {.price = 600, .unlocksEventAtIndex = 7}};
     events.selectedEvent = 1;
     events.eventStadiums = {2, 2};
     for (const Case& c : cases) {
