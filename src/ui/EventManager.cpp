@@ -148,8 +148,9 @@ void EventManager::continueEvent() {
 }
 
 void EventManager::quitEvent() {
-    if (canTQuitAndReset || !selection().isInEvent) return;
+    if (canTQuitAndReset || quitRewound_ || !selection().isInEvent) return;
     --nextIndex;
+    quitRewound_ = true;
     saveEvent();
 }
 

@@ -70,6 +70,8 @@ private:
     const EventPreset* selectedPreset() const;
     void showEventNames();
     void playScene(int buildIndex) const;
+
+    bool quitRewound_ = false; // a second quit of the same run must not rewind another
 };
 
 } // namespace cf

@@ -178,6 +178,7 @@ TEST_F(Events, QuittingBeforeTheOverallTableRewindsOneRunAndAfterItKeepsTheProgr
         startEvent(EventManager::alwaysOpenEvent);
         events().canTQuitAndReset = counted;
         game->gameManager().flow.quitBtn();
+        events().quitEvent(); // pressed again before the garage loads
         EXPECT_EQ(prefs().getInt(keys::currentEventNextIndex), counted ? 1 : 0);
         ASSERT_TRUE(game->runUntilScene(GameManager::garageScene));
         EXPECT_TRUE(game->object("MainCanvas/Career/EventReminder")->activeSelf());
