@@ -171,28 +171,29 @@ void Options::setControls(int i) {
     if (Dropdown* d = controlsDropdown.get()) d->setValue(current_.controlType, false);
 }
 
+// One sensitivity: the stored value, the driver's and the slider's.
+void Options::setSensitivity(float StoredSettings::*stored, float PlayerDriver::*driven, const Ref<Slider>& slider,
+                             float v) {
+    current_.*stored = v;
+    if (PlayerDriver* d = driver()) d->*driven = v;
+    setSlider(slider, v);
+}
+
 void Options::setTurnSensitivity(float v) {
-    current_.turnSensitivity = v;
-    if (PlayerDriver* d = driver()) d->turnSensitivity = v;
-    setSlider(turnSensitivitySlider, v);
+    setSensitivity(&StoredSettings::turnSensitivity, &PlayerDriver::turnSensitivity, turnSensitivitySlider, v);
 }
 
 void Options::setReturnSensitivity(float v) {
-    current_.returnSensitivity = v;
-    if (PlayerDriver* d = driver()) d->returnSensitivity = v;
-    setSlider(returnSensitivitySlider, v);
+    setSensitivity(&StoredSettings::returnSensitivity, &PlayerDriver::returnSensitivity, returnSensitivitySlider, v);
 }
 
 void Options::setGasSensitivity(float v) {
-    current_.gasSensitivity = v;
-    if (PlayerDriver* d = driver()) d->gasSensitivity = v;
-    setSlider(gasSensitivitySlider, v);
+    setSensitivity(&StoredSettings::gasSensitivity, &PlayerDriver::gasSensitivity, gasSensitivitySlider, v);
 }
 
 void Options::setEngineBrakeSensitivity(float v) {
-    current_.engineBrakeSensitivity = v;
-    if (PlayerDriver* d = driver()) d->engineBrakeSensitivity = v;
-    setSlider(engineBrakeSensitivitySlider, v);
+    setSensitivity(&StoredSettings::engineBrakeSensitivity, &PlayerDriver::engineBrakeSensitivity,
+                   engineBrakeSensitivitySlider, v);
 }
 
 void Options::enableParticles(bool p) {

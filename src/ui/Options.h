@@ -81,6 +81,8 @@ public:
 private:
     MonsterTruckController* truck() const;
     PlayerDriver* driver() const;
+    void setSensitivity(float StoredSettings::*stored, float PlayerDriver::*driven, const Ref<Slider>& slider,
+                        float v);
     // The truck's wheel particles and shadow projector, as the graphics level has them.
     void showGraphicsLevelOnTruck();
 
