@@ -322,15 +322,16 @@ UiDrawer::Look lookOf(const std::vector<PlacedCanvas>& canvases, vec2 window) {
 } // namespace
 
 void UiDrawer::draw(Scene& scene, Input& input) {
+    draw(scene, input, layOut(scene, windowSize()));
+}
+
+void UiDrawer::draw(Scene& scene, Input& input, const std::vector<PlacedCanvas>& seen) {
     lastFrameReusable_ = false; // present() says when it is
-    const vec2 window(float(window_.widthPx()), float(window_.heightPx()));
-    {
-        // Input lands on the layout as the player saw it, whatever a press switches on or off.
-        const std::vector<PlacedCanvas> seen = layOut(scene, window);
-        const bool pressUsed = handlePointer(scene, input, seen);
-        handleScrolling(input, pressUsed, seen);
-        handleTouches(input, seen);
-    }
+    const vec2 window = windowSize();
+    // Input lands on the layout as the player saw it, whatever a press switches on or off.
+    const bool pressUsed = handlePointer(scene, input, seen);
+    handleScrolling(input, pressUsed, seen);
+    handleTouches(input, seen);
     ImDrawList& dl = *ImGui::GetForegroundDrawList();
     // Laid out again after the input is handled, so a tap's effect shows in the same frame.
     const std::vector<PlacedCanvas> shown = layOut(scene, window);
@@ -378,25 +379,28 @@ void UiDrawer::draw(Scene& scene, Input& input) {
 }
 
 void UiDrawer::present(Scene& scene, Input& input, const std::function<void()>& extra) {
-    if (!extra && lastFrameReusable_ && unchanged(scene, input) && window_.redrawLastUi()) return;
+    // One layout serves both the check and, when the frame is made anew, the input.
+    const std::vector<PlacedCanvas> seen = layOut(scene, windowSize());
+    if (!extra && lastFrameReusable_ && unchanged(scene, input, seen) && window_.redrawLastUi()) return;
     window_.beginUiFrame();
-    draw(scene, input);
+    draw(scene, input, seen);
     if (extra) extra();
     window_.endUiFrame();
     // What `extra` drew is not in the look.
     lastFrameReusable_ = !extra;
 }
 
-bool UiDrawer::unchanged(Scene& scene, const Input& input) const {
+bool UiDrawer::unchanged(Scene& scene, const Input& input, const std::vector<PlacedCanvas>& seen) const {
     if (window_.uiInputWaiting() || input.pointerHeld() || input.pointerPressedThisFrame() ||
         input.pointerReleasedThisFrame() || !input.touches().empty())
         return false;
     bool editing = false; // typing repeats a held key with no new event
     scene.forEach<InputField>([&](InputField& f) { editing = editing || f.editing; });
     if (editing) return false;
-    const vec2 window(float(window_.widthPx()), float(window_.heightPx()));
-    return lookOf(layOut(scene, window), window) == lastLook_;
+    return lookOf(seen, windowSize()) == lastLook_;
 }
+
+vec2 UiDrawer::windowSize() const { return vec2(float(window_.widthPx()), float(window_.heightPx())); }
 
 void UiDrawer::handleTouches(Input& input, const std::vector<PlacedCanvas>& layout) {
     for (const Input::Touch& t : input.touches()) {

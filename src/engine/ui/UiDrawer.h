@@ -45,7 +45,10 @@ public:
     };
 
 private:
-    bool unchanged(Scene& scene, const Input& input) const;
+    // `seen`: the canvases as laid out at the frame's start.
+    void draw(Scene& scene, Input& input, const std::vector<PlacedCanvas>& seen);
+    bool unchanged(Scene& scene, const Input& input, const std::vector<PlacedCanvas>& seen) const;
+    vec2 windowSize() const;
 
     // Each takes the canvases as laid out at the frame's start.
     // True when a press landed on a control.
