@@ -88,10 +88,7 @@ void Options::initiate() {
     while (graphicsIndex != stored.graphicQuality) GraphicQualitySelector(1);
     while (destructionIndex != stored.destructionQuality) DestructionQualitySelector(1);
     setControls(stored.controlType);
-    setTurnSensitivity(stored.turnSensitivity);
-    setReturnSensitivity(stored.returnSensitivity);
-    setGasSensitivity(stored.gasSensitivity);
-    setEngineBrakeSensitivity(stored.engineBrakeSensitivity);
+    setSensitivities(stored);
     saveSettings();
 }
 
@@ -125,10 +122,7 @@ void Options::useTruck(GameObject& truck) {
     activeTruck = &truck;
     toggleDamage(current_.damage);
     showGraphicsLevelOnTruck();
-    setTurnSensitivity(current_.turnSensitivity);
-    setReturnSensitivity(current_.returnSensitivity);
-    setGasSensitivity(current_.gasSensitivity);
-    setEngineBrakeSensitivity(current_.engineBrakeSensitivity);
+    setSensitivities(current_);
 }
 
 void Options::enterVRmode(bool enter) {
@@ -177,6 +171,13 @@ void Options::setSensitivity(float StoredSettings::*stored, float PlayerDriver::
     current_.*stored = v;
     if (PlayerDriver* d = driver()) d->*driven = v;
     setSlider(slider, v);
+}
+
+void Options::setSensitivities(const StoredSettings& s) {
+    setTurnSensitivity(s.turnSensitivity);
+    setReturnSensitivity(s.returnSensitivity);
+    setGasSensitivity(s.gasSensitivity);
+    setEngineBrakeSensitivity(s.engineBrakeSensitivity);
 }
 
 void Options::setTurnSensitivity(float v) {

@@ -83,6 +83,7 @@ private:
     PlayerDriver* driver() const;
     void setSensitivity(float StoredSettings::*stored, float PlayerDriver::*driven, const Ref<Slider>& slider,
                         float v);
+    void setSensitivities(const StoredSettings& s);
     // The truck's wheel particles and shadow projector, as the graphics level has them.
     void showGraphicsLevelOnTruck();
 
