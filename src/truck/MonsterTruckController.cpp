@@ -327,9 +327,8 @@ bool MonsterTruckController::chassisTouching() const {
 
 bool MonsterTruckController::airborne() const {
     if (chassisTouching()) return false;
-    for (const HingeJointComponent* axle : wheelJoints)
-        if (const Wheel* wheel = axle ? axle->gameObject().getComponent<Wheel>() : nullptr; wheel && wheel->grounded)
-            return false;
+    for (size_t i = 0; i < wheelJoints.size(); ++i)
+        if (const Wheel* wheel = wheelOn(i); wheel && wheel->grounded) return false;
     return true;
 }
 

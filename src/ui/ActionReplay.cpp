@@ -32,6 +32,15 @@ Transform* transformOf(GameObject* o) {
     return o ? &o->transform() : nullptr;
 }
 
+// The chassis's body and the wheels', those that have one.
+template <class F> void forEachBody(Transform& truck, const std::array<Transform*, 4>& wheels, F&& f) {
+    auto visit = [&f](Transform* t) {
+        if (auto* rb = t ? t->gameObject().getComponent<Rigidbody>() : nullptr) f(*t, *rb);
+    };
+    visit(&truck);
+    for (Transform* wheel : wheels) visit(wheel);
+}
+
 } // namespace
 
 void ActionReplay::configure(const Fields& f) {
@@ -105,23 +114,12 @@ void ActionReplay::SetTransform(float index) {
 // Placed, not moved there: a kinematic body that travels pushes whatever lies on its way, and
 // the jump of a wrap or of the slider would fling the stadium's props.
 void ActionReplay::teleportBodies() {
-    auto place = [](Transform* t) {
-        if (auto* rb = t ? t->gameObject().getComponent<Rigidbody>() : nullptr)
-            rb->body().setPose(t->position(), t->rotation());
-    };
-    place(&transform());
-    for (Transform* wheel : wheels())
-        place(wheel);
+    forEachBody(transform(), wheels(),
+                [](Transform& t, Rigidbody& rb) { rb.body().setPose(t.position(), t.rotation()); });
 }
 
 void ActionReplay::setBodiesKinematic(bool kinematic) {
-    auto set = [kinematic](Transform* t) {
-        if (auto* rb = t ? t->gameObject().getComponent<Rigidbody>() : nullptr)
-            rb->setKinematic(kinematic);
-    };
-    set(&transform());
-    for (Transform* wheel : wheels())
-        set(wheel);
+    forEachBody(transform(), wheels(), [kinematic](Transform&, Rigidbody& rb) { rb.setKinematic(kinematic); });
 }
 
 void ActionReplay::showDetachedWheels(bool shown) {
