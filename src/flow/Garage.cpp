@@ -219,8 +219,10 @@ void Garage::letPLayerBuyFirstTruck() {
 }
 
 void Garage::deleteAllSaves() {
+    std::vector<int> ids;
     for (int i = 0; i < static_cast<int>(gm_.catalogue.trucks.size()); ++i)
-        if (TruckManager* t = gm_.catalogue.at(i)) gm_.wallet().disown(t->id);
+        if (TruckManager* t = gm_.catalogue.at(i)) ids.push_back(t->id);
+    gm_.wallet().disown(ids);
 }
 
 void Garage::stadiumSelector(int step) {

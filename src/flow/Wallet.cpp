@@ -68,9 +68,9 @@ bool Wallet::reward(float amount, int unlocksEvent) {
     return pay(amount, std::move(t));
 }
 
-bool Wallet::disown(int truckId) {
+bool Wallet::disown(std::span<const int> truckIds) {
     Transaction t;
-    t.saves[keys::truckOwned(truckId)] = 0;
+    for (int id : truckIds) t.saves[keys::truckOwned(id)] = 0;
     return commit(t);
 }
 

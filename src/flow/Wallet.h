@@ -1,4 +1,5 @@
 #pragma once
+#include <span>
 
 namespace cf {
 
@@ -31,8 +32,8 @@ public:
     bool buy(int truckId, float price);
     // Pays a reward and unlocks a career event with it (when `unlocksEvent` is not negative).
     bool reward(float amount, int unlocksEvent);
-    // The truck is no longer owned.
-    bool disown(int truckId);
+    // None of these trucks is owned any more: all of them or, when that cannot be saved, none.
+    bool disown(std::span<const int> truckIds);
 
 private:
     // `t` with `amount` added to both copies.

@@ -81,6 +81,26 @@ TEST_F(WalletTest, AChangeThatCannotBeSavedIsRefusedAndUndone) {
     takeLogLines();
 }
 
+// Forgetting the trucks is one change: a write that fails on the second truck's file leaves
+// the first one owned too.
+TEST_F(WalletTest, ForgettingTrucksIsWholeOrNotAtAll) {
+    auto folder = WalletFolder::start(dir_);
+    Wallet& wallet = folder->wallet;
+    ASSERT_TRUE(wallet.buy(3, 1000));
+    ASSERT_TRUE(wallet.buy(5, 1000));
+    const std::vector<int> ids{3, 5};
+    setWriteFaultHook([](WriteStep, const std::filesystem::path& target) {
+        return target.filename().string().find(keys::truckOwned(5)) != std::string::npos ? EIO : 0;
+    });
+    EXPECT_FALSE(wallet.disown(ids));
+    setWriteFaultHook(nullptr);
+    EXPECT_TRUE(wallet.owns(3) && wallet.owns(5));
+    EXPECT_TRUE(WalletFolder::start(dir_)->wallet.owns(3));
+    EXPECT_TRUE(wallet.disown(ids));
+    EXPECT_FALSE(wallet.owns(3) || wallet.owns(5));
+    takeLogLines();
+}
+
 TEST_F(WalletTest, AWalletFileThatTurnsCorruptIsNotPaidInto) {
     auto folder = WalletFolder::start(dir_);
     writeRaw(dir_ / keys::money, "garbage");
