@@ -162,9 +162,10 @@ TEST_F(EngineSoundTest, ASourceBeyondTheGroupsCurvesKeepsItsOwnVolumeAndPitch) {
     source.setVolume(0.3f);
     source.setPitch(1.3f);
     layers.frontONCarAudioSource.push_back(&source);
+    layers.frontONCurve = {Curve({{0, 0.4f}, {1, 0.4f}})};
     driverOf(truck).onGas(true);
     world.step(10);
-    EXPECT_GT(frontOn().volume, 0.2f); // the group itself was faded
+    EXPECT_FLOAT_EQ(frontOn().volume, 0.4f); // the group itself was faded
     EXPECT_FLOAT_EQ(source.volume, 0.3f);
     EXPECT_FLOAT_EQ(source.pitch, 1.3f);
 }
