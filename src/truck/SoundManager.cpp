@@ -27,13 +27,16 @@ Curve readCurve(const Fields& curve) {
     return Curve(std::move(keys));
 }
 
-std::vector<Curve> readCurves(const Fields& f, std::string_view name) {
+std::vector<Curve> readCurves(const Fields& f, const std::string& name, bool (*valid)(float), const char* problem) {
     std::vector<Curve> curves;
     for (const Fields& curve : f.subs(name)) curves.push_back(readCurve(curve));
+    for (const Curve& curve : curves)
+        for (const CurveKey& key : curve.keys())
+            if (!valid(key.value)) f.fail(name, problem);
     return curves;
 }
 
-std::vector<ClipPtr> readClips(const Fields& f, std::string_view name, Engine& engine) {
+std::vector<ClipPtr> readClips(const Fields& f, const std::string& name, Engine& engine) {
     std::vector<ClipPtr> clips;
     for (const std::string& clipName : f.getStrings(name)) {
         ClipPtr clip = engine.clips().get(clipName);
@@ -43,7 +46,7 @@ std::vector<ClipPtr> readClips(const Fields& f, std::string_view name, Engine& e
     return clips;
 }
 
-std::vector<AudioSourceComponent*> readSources(const Fields& f, std::string_view name) {
+std::vector<AudioSourceComponent*> readSources(const Fields& f, const std::string& name) {
     std::vector<AudioSourceComponent*> sources = f.components<AudioSourceComponent>(name);
     if (std::ranges::find(sources, nullptr) != sources.end()) f.fail(name, "names an object without an AudioSource");
     return sources;
@@ -52,7 +55,8 @@ std::vector<AudioSourceComponent*> readSources(const Fields& f, std::string_view
 } // namespace
 
 struct SoundManager::Group {
-    const char* name;
+    const char* name;      // of the sources' and curves' fields
+    const char* clipsName; // of the clips' fields, after EXT_ or INT_
     bool onThrottle;
     std::vector<AudioSourceComponent*>* sources;
     std::vector<ClipPtr>* exteriorClips;
@@ -63,10 +67,10 @@ struct SoundManager::Group {
 
 std::array<SoundManager::Group, 4> SoundManager::groups() {
     return {{
-        {"frontON", true, &frontONCarAudioSource, &EXT_FrontON, &INT_FrontON, &frontONCurve, &frontONPitchCurve},
-        {"rearON", true, &rearONCarAudioSource, &EXT_RearON, &INT_RearON, &rearONCurve, &rearONPitchCurve},
-        {"frontOFF", false, &frontOFFCarAudioSource, &EXT_FrontOFF, &INT_FrontOFF, &frontOFFCurve, &frontOFFPitchCurve},
-        {"rearOFF", false, &rearOFFCarAudioSource, &EXT_RearOFF, &INT_RearOFF, &rearOFFCurve, &rearOFFPitchCurve},
+        {"frontON", "FrontON", true, &frontONCarAudioSource, &EXT_FrontON, &INT_FrontON, &frontONCurve, &frontONPitchCurve},
+        {"rearON", "RearON", true, &rearONCarAudioSource, &EXT_RearON, &INT_RearON, &rearONCurve, &rearONPitchCurve},
+        {"frontOFF", "FrontOFF", false, &frontOFFCarAudioSource, &EXT_FrontOFF, &INT_FrontOFF, &frontOFFCurve, &frontOFFPitchCurve},
+        {"rearOFF", "RearOFF", false, &rearOFFCarAudioSource, &EXT_RearOFF, &INT_RearOFF, &rearOFFCurve, &rearOFFPitchCurve},
     }};
 }
 
@@ -75,41 +79,20 @@ void SoundManager::configure(const Fields& f) {
     if (!mc) f.fail("mc", "must name the truck's MonsterTruckController");
     interiorCamera = f.getBool("interiorCamera", interiorCamera);
     on = f.getBool("on", on);
-    frontONCarAudioSource = readSources(f, "frontONCarAudioSource");
-    rearONCarAudioSource = readSources(f, "rearONCarAudioSource");
-    frontOFFCarAudioSource = readSources(f, "frontOFFCarAudioSource");
-    rearOFFCarAudioSource = readSources(f, "rearOFFCarAudioSource");
-    EXT_FrontON = readClips(f, "EXT_FrontON", engine());
-    EXT_FrontOFF = readClips(f, "EXT_FrontOFF", engine());
-    EXT_RearON = readClips(f, "EXT_RearON", engine());
-    EXT_RearOFF = readClips(f, "EXT_RearOFF", engine());
-    INT_FrontON = readClips(f, "INT_FrontON", engine());
-    INT_FrontOFF = readClips(f, "INT_FrontOFF", engine());
-    INT_RearON = readClips(f, "INT_RearON", engine());
-    INT_RearOFF = readClips(f, "INT_RearOFF", engine());
-    frontONCurve = readCurves(f, "frontONCurve");
-    rearONCurve = readCurves(f, "rearONCurve");
-    frontOFFCurve = readCurves(f, "frontOFFCurve");
-    rearOFFCurve = readCurves(f, "rearOFFCurve");
-    frontONPitchCurve = readCurves(f, "frontONPitchCurve");
-    rearONPitchCurve = readCurves(f, "rearONPitchCurve");
-    frontOFFPitchCurve = readCurves(f, "frontOFFPitchCurve");
-    rearOFFPitchCurve = readCurves(f, "rearOFFPitchCurve");
-    // Checked here so that the frame step can index without a test.
+    // The counts are checked here so that the frame step can index without a test.
     for (const Group& g : groups()) {
         const std::string group = g.name;
+        *g.sources = readSources(f, group + "CarAudioSource");
+        *g.exteriorClips = readClips(f, std::string("EXT_") + g.clipsName, engine());
+        *g.interiorClips = readClips(f, std::string("INT_") + g.clipsName, engine());
+        *g.volumeCurves = readCurves(f, group + "Curve", [](float v) { return v >= 0 && v <= 1; }, "needs volumes from 0 to 1");
+        *g.pitchCurves = readCurves(f, group + "PitchCurve", [](float v) { return v > 0; }, "needs pitches above 0");
         const size_t sources = g.sources->size();
         if (g.exteriorClips->size() != sources || g.interiorClips->size() != sources)
             f.fail(group + "CarAudioSource", "needs one exterior and one interior clip per source");
         if (g.volumeCurves->size() > sources) f.fail(group + "Curve", "lists more curves than the group has sources");
         if (g.pitchCurves->size() != g.volumeCurves->size())
             f.fail(group + "PitchCurve", "needs one pitch curve per volume curve");
-        for (const Curve& volume : *g.volumeCurves)
-            for (const CurveKey& key : volume.keys())
-                if (!(key.value >= 0 && key.value <= 1)) f.fail(group + "Curve", "needs volumes from 0 to 1");
-        for (const Curve& pitch : *g.pitchCurves)
-            for (const CurveKey& key : pitch.keys())
-                if (!(key.value > 0)) f.fail(group + "PitchCurve", "needs pitches above 0");
     }
 }
 
