@@ -6,6 +6,7 @@
 #include "truck/AImodule.h"
 #include "truck/MonsterTruckController.h"
 #include "truck/PlayerDriver.h"
+#include "truck/SoundManager.h"
 #include "truck/SuspensionJoints.h"
 #include "truck/TrickDetector.h"
 #include "truck/TruckManager.h"
@@ -52,6 +53,7 @@ void registerGameComponents(ComponentRegistry& r) {
     r.add<AImodule>("AImodule");
     r.add<MonsterTruckController>("MonsterTruckController");
     r.add<PlayerDriver>("PlayerDriver");
+    r.add<SoundManager>("SoundManager");
     r.add<SuspensionJoints>("SuspensionJoints");
     r.add<RotateObject>("RotateObject");
     r.add<UGUIButton>("UGUIButton");

@@ -205,7 +205,7 @@ void MonsterTruckController::update() {
 }
 
 // During a replay the recording gives the revs, and the kinematic chassis has no speed of its
-// own: the speed stays the one the run left.
+// own: the speed and the load heard stay the ones the run left.
 void MonsterTruckController::soundManager() {
     if (!replaying) {
         RigidBody& body = rb->body();
@@ -213,10 +213,11 @@ void MonsterTruckController::soundManager() {
         const float w = glm::length(body.angularVelocity()) / 10;
         const float f = std::min(std::abs(speed + (w + verticalInput) * 20) / 50, 1.0f);
         percentage = minPitch + f * (maxPitch - minPitch);
+        loadHeard = input.pedalHeld;
     }
     if (!engineSound) return;
     engineSound->setPitch(percentage);
-    const float target = input.pedalHeld ? 1.0f : 0.5f;
+    const float target = loadHeard ? 1.0f : 0.5f;
     engineSound->setVolume(moveTowards(engineSound->volume, target, 0.01f));
 }
 

@@ -91,6 +91,9 @@ public:
     const DriverInput& driverInput() const { return input; }
     float effectiveThrottle() const { return verticalInput; }
     float effectiveSteering() const { return horizontalInput; }
+    // The engine is heard pulling: the driver holds a pedal, whatever the device. A replay
+    // records the revs but not the pedals, so there it stays as the run left it.
+    bool underLoad() const { return loadHeard; }
 
 private:
     void readDriver(float dt);
@@ -118,6 +121,7 @@ private:
     PlayerDriver* player = nullptr;
     DriverInput input;
     float horizontalInput = 0, verticalInput = 0;
+    bool loadHeard = false;
     // The physics step whose contacts last included the chassis; 0 for never.
     uint64_t chassisContactStep = 0;
 };

@@ -6,7 +6,15 @@
 #include "engine/math/MathUtil.h"
 #include "engine/scene/Engine.h"
 
+#include <cmath>
+
 namespace cf {
+namespace {
+
+// Stick travel below which a resting gamepad is not holding the throttle.
+constexpr float kPedalDeadZone = 0.1f;
+
+} // namespace
 
 void PlayerDriver::configure(const Fields& f) {
     gasSensitivity = f.getFloat("gasSensitivity", gasSensitivity);
@@ -49,7 +57,10 @@ DriverInput PlayerDriver::drive(float dt) {
     }
     held_.brake = brake;
     held_.handBrake = input.getAxis("Jump");
-    held_.pedalHeld = input.getKey(Key::W) || input.getKey(Key::S);
+    // Any device's throttle: the on-screen pedals, the keys W and S (held together they cancel
+    // on the axis, yet the engine still pulls) and the arrows, triggers and stick of the axis.
+    held_.pedalHeld = shouldGas || shouldFakeBrake || input.getKey(Key::W) || input.getKey(Key::S) ||
+                      std::abs(input.getAxis("Vertical")) > kPedalDeadZone;
     return held_;
 }
 

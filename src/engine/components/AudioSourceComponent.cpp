@@ -1,5 +1,6 @@
 #include "engine/components/AudioSourceComponent.h"
 
+#include "engine/audio/Decibels.h"
 #include "engine/core/Fields.h"
 #include "engine/core/GameObject.h"
 
@@ -10,6 +11,7 @@ void AudioSourceComponent::configure(const Fields& f) {
     loop = f.getBool("loop", loop);
     playOnAwake = f.getBool("playOnAwake", playOnAwake);
     volume = f.getFloat("volume", volume);
+    trimDecibels = f.getFloat("trimDecibels", trimDecibels);
     pitch = f.getFloat("pitch", pitch);
     spatial = f.getBool("spatial", spatial);
     minDistance = f.getFloat("minDistance", minDistance);
@@ -20,7 +22,7 @@ void AudioSourceComponent::awake() {
     source_ = std::make_unique<AudioSource>(audio_);
     if (!clipName.empty()) source_->setClip(clips_(clipName));
     source_->setLoop(loop);
-    source_->setVolume(volume);
+    setVolume(volume);
     source_->setPitch(pitch);
     source_->setSpatial(spatial);
     source_->setDistanceRange(minDistance, maxDistance);
@@ -49,7 +51,7 @@ void AudioSourceComponent::stop() {
 
 void AudioSourceComponent::setVolume(float v) {
     volume = v;
-    if (source_) source_->setVolume(v);
+    if (source_) source_->setVolume(v * decibelsToGain(trimDecibels));
 }
 
 void AudioSourceComponent::setPitch(float p) {

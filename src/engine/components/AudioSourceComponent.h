@@ -20,6 +20,8 @@ public:
     bool loop = false;
     bool playOnAwake = false;
     float volume = 1;
+    // A fixed level under the volume: a source that sounds over others leaves them headroom.
+    float trimDecibels = 0;
     float pitch = 1;
     bool spatial = true;
     float minDistance = 5, maxDistance = 200; // metres
