@@ -38,6 +38,14 @@ public:
         for (const Json& item : v) out.push_back(wholeNumber(item, key));
         return out;
     }
+    // A list of places in something of `size` entries, named `what`.
+    std::vector<int> places(const char* key, int size, const std::string& what) const {
+        std::vector<int> out = counts(key);
+        for (int i : out)
+            if (i >= size)
+                fail(key, "holds " + std::to_string(i) + ", but the garage has " + std::to_string(size) + " " + what);
+        return out;
+    }
 
 private:
     const Json& field(const char* key) const {
@@ -59,7 +67,7 @@ private:
 
 } // namespace
 
-std::vector<EventPreset> loadEventCatalogue(Assets& assets, const std::string& path) {
+std::vector<EventPreset> loadEventCatalogue(Assets& assets, const std::string& path, int stadiumCount) {
     const Json& doc = assets.document(path);
     const std::string file = "assets/" + path;
     const auto events = doc.find("events");
@@ -74,7 +82,7 @@ std::vector<EventPreset> loadEventCatalogue(Assets& assets, const std::string& p
         p.length = r.count("length");
         p.freestyle = r.flag("freestyle");
         p.race = r.flag("race");
-        p.stadiums = r.counts("stadiums");
+        p.stadiums = r.places("stadiums", stadiumCount, "stadiums");
         p.price = r.number("price");
         p.unlocksEventAtIndex = r.count("unlocksEventAtIndex");
         // Every draw uses a stadium up, the procedural one excepted.
