@@ -1,59 +1,15 @@
 #include "common/ModeSettings.h"
 
+#include "common/DataFields.h"
 #include "common/GameMode.h"
 #include "engine/core/Assets.h"
 
-#include <initializer_list>
-#include <utility>
-
 namespace cf {
-namespace {
-
-// Reads the fields of one mode file; a field that is absent keeps its default, one of the
-// wrong type is an AssetError naming the file and the field.
-class ModeReader {
-public:
-    ModeReader(const Json& doc, std::string file) : doc_(doc), file_(std::move(file)) {}
-
-    template <class T> void read(const char* key, T& value) const {
-        const auto it = doc_.find(key);
-        if (it == doc_.end() || it->is_null()) return;
-        if constexpr (std::is_same_v<T, bool>) {
-            if (!it->is_boolean()) fail(key, "must be true or false");
-        } else if constexpr (std::is_same_v<T, std::string>) {
-            if (!it->is_string()) fail(key, "must be a text");
-        } else {
-            if (!it->is_number()) fail(key, "must be a number");
-        }
-        value = it->get<T>();
-    }
-
-    template <class E> void choice(const char* key, E& value, std::initializer_list<std::pair<const char*, E>> choices) const {
-        std::string text;
-        read(key, text);
-        if (text.empty()) return;
-        for (const auto& [name, e] : choices)
-            if (text == name) {
-                value = e;
-                return;
-            }
-        fail(key, "names no known choice");
-    }
-
-private:
-    [[noreturn]] void fail(const char* key, const std::string& what) const {
-        throw AssetError("assets/" + file_ + ": '" + key + "' " + what);
-    }
-    const Json& doc_;
-    std::string file_;
-};
-
-} // namespace
 
 std::optional<ModeSettings> ModeSettings::load(Assets& assets, int mode) {
     const std::string path = modeSettingsPath(mode);
     if (path.empty()) return std::nullopt;
-    const ModeReader r(assets.document(path), path);
+    const DataFields r(assets.document(path), "assets/" + path);
     ModeSettings m;
     r.read("name", m.name);
     r.read("gravity", m.gravity);

@@ -49,6 +49,8 @@ public:
     virtual void countSmashedBlock(const vec3& position, const vec3& eulerDegrees) = 0;
     // The trucks of the catalogue, in garage order.
     virtual std::vector<TruckListing> truckListings() const = 0;
+    // The garage's stadiums: indices 0 to stadiumCount() - 1.
+    virtual int stadiumCount() const = 0;
     // The player's result of this run by the mode's measure: points, blocks, seconds or the
     // distance (the truck's z, m).
     virtual float playerResult(ResultScore kind) const = 0;

@@ -56,6 +56,7 @@ public:
     void leaveRun() override { flow.quitBtn(); }
     void playScene(int buildIndex) override { flow.playScene(buildIndex); }
     std::vector<TruckListing> truckListings() const override;
+    int stadiumCount() const override { return static_cast<int>(refs.stadiums.size()); }
     float playerResult(ResultScore kind) const override { return run.playerResult(kind); }
     int smashBlocksInRun() const override { return run.complessiveSmashBoxes; }
 

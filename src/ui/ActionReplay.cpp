@@ -16,6 +16,16 @@
 #include <algorithm>
 
 namespace cf {
+
+// A record's pose with the wheels' rotations as quaternions, so that two poses blend.
+struct TruckPose {
+    vec3 position{0};
+    quat rotation{1, 0, 0, 0};
+    std::array<vec3, 4> wheelPositions{};  // m, in the truck's axes
+    std::array<quat, 4> wheelRotations{};  // in the truck's axes
+    float revs = 0;
+};
+
 namespace {
 
 using WheelField = vec3 ActionReplayRecord::*;
@@ -30,6 +40,27 @@ constexpr float crowdVolumeInReplay = 0.4f;
 
 Transform* transformOf(GameObject* o) {
     return o ? &o->transform() : nullptr;
+}
+
+TruckPose poseOf(const ActionReplayRecord& r) {
+    TruckPose p{.position = r.position, .rotation = r.rotation, .revs = r.engineSoundInput};
+    for (size_t i = 0; i < wheelPositions.size(); ++i) {
+        p.wheelPositions[i] = r.*wheelPositions[i];
+        p.wheelRotations[i] = fromEuler(r.*wheelRotations[i]);
+    }
+    return p;
+}
+
+// `f` (0..1) of the way from `a` to `b`.
+TruckPose blend(const TruckPose& a, const TruckPose& b, float f) {
+    TruckPose p{.position = glm::mix(a.position, b.position, f),
+                .rotation = glm::slerp(a.rotation, b.rotation, f),
+                .revs = glm::mix(a.revs, b.revs, f)};
+    for (size_t i = 0; i < p.wheelPositions.size(); ++i) {
+        p.wheelPositions[i] = glm::mix(a.wheelPositions[i], b.wheelPositions[i], f);
+        p.wheelRotations[i] = glm::slerp(a.wheelRotations[i], b.wheelRotations[i], f);
+    }
+    return p;
 }
 
 // The chassis's body and the wheels', those that have one.
@@ -63,6 +94,18 @@ void ActionReplay::fixedUpdate() {
         record();
 }
 
+// Only the looks move between steps: the bodies stay where the last step posed them, and the
+// next step poses its record exactly. A paused playback is left as it was last shown.
+void ActionReplay::update() {
+    if (!shouldRecord || !isInReplayMode || indexChangeRate == 0 || actionReplayRecords.empty()) return;
+    const size_t last = actionReplayRecords.size() - 1;
+    const float at = std::clamp(shownIndex_ + indexChangeRate * engine().time().fixedStepFraction, 0.0f,
+                                static_cast<float>(last));
+    const size_t from = static_cast<size_t>(at);
+    const size_t to = std::min(from + 1, last);
+    show(blend(poseOf(actionReplayRecords[from]), poseOf(actionReplayRecords[to]), at - static_cast<float>(from)));
+}
+
 void ActionReplay::record() {
     if (actionReplayRecords.capacity() == 0) actionReplayRecords.reserve(reservedRecords);
     const Transform& truck = transform();
@@ -94,21 +137,23 @@ float ActionReplay::sliderValue() const {
 
 void ActionReplay::SetTransform(float index) {
     if (actionReplayRecords.empty()) return;
-    currentReplayIndex = index;
+    currentReplayIndex = shownIndex_ = index;
     const float last = static_cast<float>(actionReplayRecords.size() - 1);
-    const ActionReplayRecord& r =
-        actionReplayRecords[static_cast<size_t>(index > 0 ? std::min(index, last) : 0)];
+    show(poseOf(actionReplayRecords[static_cast<size_t>(index > 0 ? std::min(index, last) : 0)]));
+    teleportBodies();
+}
+
+void ActionReplay::show(const TruckPose& pose) {
     Transform& truck = transform();
-    truck.setPosition(r.position);
-    truck.setRotation(r.rotation);
+    truck.setPosition(pose.position);
+    truck.setRotation(pose.rotation);
     const auto w = wheels();
     for (size_t i = 0; i < w.size(); ++i) {
         if (!w[i]) continue;
-        w[i]->setPosition(r.position + r.rotation * (r.*wheelPositions[i]));
-        w[i]->setRotation(r.rotation * fromEuler(r.*wheelRotations[i]));
+        w[i]->setPosition(pose.position + pose.rotation * pose.wheelPositions[i]);
+        w[i]->setRotation(pose.rotation * pose.wheelRotations[i]);
     }
-    if (mc) mc->percentage = r.engineSoundInput;
-    teleportBodies();
+    if (mc) mc->percentage = pose.revs;
 }
 
 // Placed, not moved there: a kinematic body that travels pushes whatever lies on its way, and

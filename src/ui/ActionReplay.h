@@ -10,6 +10,7 @@ namespace cf {
 
 class MonsterTruckController;
 class Slider;
+struct TruckPose;
 
 // A truck's motion in one physics step. The wheels' poses are in the truck's own axes, so
 // that suspension travel and steering come back with the spin.
@@ -26,6 +27,9 @@ static_assert(sizeof(ActionReplayRecord) == 32 * sizeof(float), "a record is 32 
 // Records a stadium run, one record per physics step, and plays it back in a loop after the
 // run. Playback is kinematic: the chassis and the wheels are posed from the records and leave
 // the simulation until playback ends, when they go back to physics where the run left them.
+// Each physics step poses a record; each frame between steps shows a blend of the two
+// records around the playback time, so that playback runs smoothly at any frame rate and
+// speed.
 class ActionReplay : public Component {
   public:
     // A 3-minute run at 50 steps per second: reserved when recording starts, so that a run of
@@ -47,6 +51,7 @@ class ActionReplay : public Component {
     void configure(const Fields& f) override;
     void awake() override;
     void fixedUpdate() override;
+    void update() override;
 
     // Poses the truck as record ⌊index⌋ has it (clamped to the recording).
     void SetTransform(float index);
@@ -69,12 +74,16 @@ class ActionReplay : public Component {
   private:
     void record();
     void playBack();
+    void show(const TruckPose& pose);
     void setBodiesKinematic(bool kinematic);
     // The chassis and the wheels are where their transforms are now, with no motion.
     void teleportBodies();
     void showDetachedWheels(bool shown);
 
     bool bodyHiddenAtStart_ = false; // the truck's body had come off when playback began
+    // The index the last physics step posed; the slider moves only currentReplayIndex, which
+    // the truck follows at the next step.
+    float shownIndex_ = 0;
 };
 
 } // namespace cf

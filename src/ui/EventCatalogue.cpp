@@ -1,3 +1,4 @@
+#include "common/DataFields.h"
 #include "common/GameMode.h"
 #include "engine/core/Assets.h"
 #include "engine/core/Fields.h"
@@ -5,61 +6,23 @@
 #include "ui/EventManager.h"
 
 #include <algorithm>
-#include <limits>
+#include <string>
 
 namespace cf {
 namespace {
 
-class EventReader {
-public:
-    EventReader(const Json& event, std::string where) : event_(event), where_(std::move(where)) {}
-
-    std::string text(const char* key) const {
-        const Json& v = field(key);
-        if (!v.is_string()) fail(key, "must be a text");
-        return v.get<std::string>();
-    }
-    bool flag(const char* key) const {
-        const Json& v = field(key);
-        if (!v.is_boolean()) fail(key, "must be true or false");
-        return v.get<bool>();
-    }
-    float number(const char* key) const {
-        const Json& v = field(key);
-        if (!v.is_number() || v.get<double>() < 0 || v.get<double>() > std::numeric_limits<float>::max())
-            fail(key, "must be a number from 0");
-        return v.get<float>();
-    }
-    int count(const char* key) const { return wholeNumber(field(key), key); }
-    std::vector<int> counts(const char* key) const {
-        const Json& v = field(key);
-        if (!v.is_array()) fail(key, "must be a list of whole numbers");
-        std::vector<int> out;
-        for (const Json& item : v) out.push_back(wholeNumber(item, key));
-        return out;
-    }
-
-private:
-    const Json& field(const char* key) const {
-        const auto it = event_.find(key);
-        if (it == event_.end()) fail(key, "is missing");
-        return *it;
-    }
-    int wholeNumber(const Json& v, const char* key) const {
-        if (!v.is_number_integer() || v.get<int64_t>() < 0 || v.get<int64_t>() > std::numeric_limits<int>::max())
-            fail(key, "must be a whole number from 0");
-        return v.get<int>();
-    }
-    [[noreturn]] void fail(const char* key, const std::string& what) const {
-        throw AssetError(where_ + ": '" + key + "' " + what);
-    }
-    const Json& event_;
-    std::string where_;
-};
+// A pool of stadium indices, each one the garage has.
+std::vector<int> stadiumPool(const DataFields& r, const char* key, int stadiumCount) {
+    std::vector<int> pool = r.counts(key);
+    for (int i : pool)
+        if (i >= stadiumCount)
+            r.fail(key, "holds " + std::to_string(i) + ", but the garage has " + std::to_string(stadiumCount) + " stadiums");
+    return pool;
+}
 
 } // namespace
 
-std::vector<EventPreset> loadEventCatalogue(Assets& assets, const std::string& path) {
+std::vector<EventPreset> loadEventCatalogue(Assets& assets, const std::string& path, int stadiumCount) {
     const Json& doc = assets.document(path);
     const std::string file = "assets/" + path;
     const auto events = doc.find("events");
@@ -68,14 +31,14 @@ std::vector<EventPreset> loadEventCatalogue(Assets& assets, const std::string& p
     for (const Json& event : *events) {
         const std::string where = file + ", event " + std::to_string(out.size());
         if (!event.is_object()) throw AssetError(where + " must be an object");
-        const EventReader r(event, where);
+        const DataFields r(event, where);
         EventPreset p;
         p.name = r.text("name");
         p.length = r.count("length");
         p.freestyle = r.flag("freestyle");
         p.race = r.flag("race");
-        p.stadiums = r.counts("stadiums");
-        p.price = r.number("price");
+        p.stadiums = stadiumPool(r, "stadiums", stadiumCount);
+        p.price = r.numberFrom0("price");
         p.unlocksEventAtIndex = r.count("unlocksEventAtIndex");
         // Every draw uses a stadium up, the procedural one excepted.
         const bool keepsProcedural = std::find(p.stadiums.begin(), p.stadiums.end(), 1) != p.stadiums.end();

@@ -14,13 +14,15 @@
 namespace cf {
 
 void EventManager::configure(const Fields& f) {
-    if (f.has("eventPresets")) eventPresets = loadEventCatalogue(f.assets(), f.getString("eventPresets"));
+    catalogueFile_ = f.getString("eventPresets");
     for (GameObject* o : f.objects("eventBTNS")) eventBTNS.emplace_back(o);
     eventReminder = f.object("eventReminder");
     startBTN = f.object("startBTN");
     eventName = f.component<Text>("eventName");
     eventPrice = f.component<Text>("eventPrice");
     sidePanel = f.component<PanelAnimator>("sidePanel");
+    selectedColor = f.getColor("selectedColor", selectedColor);
+    selectedOutline = f.getColor("selectedOutline", selectedOutline);
 }
 
 void EventManager::publishOperations(OperationTable& ops) {
@@ -35,10 +37,26 @@ void EventManager::publishOperations(OperationTable& ops) {
 }
 
 void EventManager::awake() {
+    loadCatalogue();
+    for (const ObjectRef& button : eventBTNS) {
+        const Image* image = button ? button->getComponent<Image>() : nullptr;
+        buttonColors_.push_back(image ? image->color : vec4(1));
+    }
     showEventNames();
     if (GameObject* reminder = eventReminder.get()) reminder->setActive(eventInProgress());
     checkUnlocks();
     loadEvent();
+}
+
+// Read once the run is there: the pools are checked against the garage's stadiums.
+void EventManager::loadCatalogue() {
+    if (catalogueFile_.empty()) return;
+    const RunContract* run = RunContract::of(scene());
+    if (!run) {
+        Log::error("events: the career needs the scene's GameManager on its object; no events are offered");
+        return;
+    }
+    eventPresets = loadEventCatalogue(engine().assets(), catalogueFile_, run->stadiumCount());
 }
 
 // The buttons carry the catalogue's names, so the catalogue alone names its events.
@@ -56,7 +74,8 @@ void EventManager::checkUnlocks() {
         if (!button || static_cast<int>(a) == alwaysOpenEvent) continue;
         if (engine().saves().load(keys::eventUnlocked(static_cast<int>(a))) == 1) continue;
         if (Button* b = button->getComponent<Button>()) b->interactable = false;
-        if (Image* image = button->getComponent<Image>()) image->color = vec4(0, 0, 0, 1);
+        buttonColors_[a] = vec4(0, 0, 0, 1);
+        if (Image* image = button->getComponent<Image>()) image->color = buttonColors_[a];
     }
 }
 
@@ -75,6 +94,7 @@ void EventManager::loadEvent() {
 
 void EventManager::setEvent(int i) {
     selectedEvent = i;
+    highlightSelectedEvent();
     Text* name = eventName.get();
     if (!name) return;
     const EventPreset* preset = selectedPreset();
@@ -85,6 +105,17 @@ void EventManager::setEvent(int i) {
     if (!panelCarrerAnimationPLayed) {
         if (PanelAnimator* panel = sidePanel.get()) panel->setShown(true);
         panelCarrerAnimationPLayed = true;
+    }
+}
+
+// The chosen button in the garage's selection colours and framed; the others as they were.
+void EventManager::highlightSelectedEvent() {
+    for (size_t a = 0; a < eventBTNS.size(); ++a) {
+        Image* image = eventBTNS[a] ? eventBTNS[a]->getComponent<Image>() : nullptr;
+        if (!image) continue;
+        const bool chosen = static_cast<int>(a) == selectedEvent;
+        image->color = chosen ? selectedColor : buttonColors_[a];
+        image->outline = chosen ? selectedOutline : vec4(0);
     }
 }
 

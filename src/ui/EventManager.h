@@ -22,9 +22,10 @@ struct EventPreset {
     int unlocksEventAtIndex = 0; // the event that winning this one opens
 };
 
-// The catalogue from its data file; a file that is not a list of well-formed events is an
-// AssetError naming the file and the event.
-std::vector<EventPreset> loadEventCatalogue(Assets& assets, const std::string& path);
+// The catalogue from its data file; a file that is not a list of well-formed events, or whose
+// pools name a stadium past the garage's `stadiumCount`, is an AssetError naming the file and
+// the event.
+std::vector<EventPreset> loadEventCatalogue(Assets& assets, const std::string& path, int stadiumCount);
 
 // The runs of one event in order, stadium and game mode side by side.
 struct EventRuns {
@@ -46,6 +47,7 @@ public:
     ObjectRef eventReminder, startBTN;
     Ref<Text> eventName, eventPrice;
     Ref<PanelAnimator> sidePanel;
+    vec4 selectedColor{0.18f, 0.7f, 0.27f, 1}, selectedOutline{1}; // the chosen event's button
     bool panelCarrerAnimationPLayed = false;
     bool canTQuitAndReset = false; // the overall table was shown: quitting keeps the progress
 
@@ -68,10 +70,14 @@ public:
 
 private:
     const EventPreset* selectedPreset() const;
+    void loadCatalogue();
     void showEventNames();
+    void highlightSelectedEvent();
     void playScene(int buildIndex) const;
 
     bool quitRewound_ = false; // a second quit of the same run must not rewind another
+    std::string catalogueFile_;
+    std::vector<vec4> buttonColors_; // each button's colour while not chosen: its own, or locked black
 };
 
 } // namespace cf

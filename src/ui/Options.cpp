@@ -17,6 +17,8 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <cstdio>
+#include <string>
 
 namespace cf {
 namespace {
@@ -36,11 +38,24 @@ void setSlider(const Ref<Slider>& slider, float v) {
     if (Slider* s = slider.get()) s->setValue(v, false);
 }
 
+void setLabel(const Ref<Text>& label, std::string text) {
+    if (Text* t = label.get()) t->setText(std::move(text));
+}
+
+std::string oneDecimal(float v) {
+    char text[32];
+    std::snprintf(text, sizeof text, "%.1f", static_cast<double>(v));
+    return text;
+}
+
 } // namespace
 
 void Options::configure(const Fields& f) {
     renderSettings = f.component<RenderSettings>("renderSettings");
+    for (GameObject* o : f.objects("vrHidden")) vrHidden.emplace_back(o);
     mainAudioSlider = f.component<Slider>("mainAudioSlider");
+    mainAudioText = f.component<Text>("mainAudioText");
+    frameRateText = f.component<Text>("frameRateText");
     damageToggle = f.component<Toggle>("damageToggle");
     vrToggle = f.component<Toggle>("vrToggle");
     graphicsIndex = f.getInt("graphicsIndex", graphicsIndex);
@@ -51,6 +66,10 @@ void Options::configure(const Fields& f) {
     returnSensitivitySlider = f.component<Slider>("returnSensitivitySlider");
     gasSensitivitySlider = f.component<Slider>("gasSensitivitySlider");
     engineBrakeSensitivitySlider = f.component<Slider>("engineBrakeSensitivitySlider");
+    turnSensitivityText = f.component<Text>("turnSensitivityText");
+    returnSensitivityText = f.component<Text>("returnSensitivityText");
+    gasSensitivityText = f.component<Text>("gasSensitivityText");
+    engineBrakeSensitivityText = f.component<Text>("engineBrakeSensitivityText");
     controlsDropdown = f.component<Dropdown>("controlsDropdown");
 }
 
@@ -58,6 +77,7 @@ void Options::publishOperations(OperationTable& ops) {
     ops.add("initiate", [this] { initiate(); });
     ops.addFloat("setVolume", [this](float v) { setVolume(v); });
     ops.addInt("setFPS", [this](int i) { setFPS(i); });
+    ops.addInt("FrameRateSelector", [this](int i) { FrameRateSelector(i); });
     ops.addBool("toggleDamage", [this](bool d) { toggleDamage(d); });
     ops.addBool("enterVRmode", [this](bool enter) { enterVRmode(enter); });
     ops.addInt("GraphicQualitySelector", [this](int i) { GraphicQualitySelector(i); });
@@ -80,8 +100,8 @@ void Options::initiate() {
     PreferenceStore& prefs = engine().prefs();
     const StoredSettings stored = StoredSettings::read(prefs);
     setVolume(stored.mainVolume);
-    if (prefs.hasKey(keys::fps)) setFPS(prefs.getInt(keys::fps));
-    else engine().setTargetFrameRate(fullRate);
+    // A rate the game does not know reads as 60 frames per second, as a missing one does.
+    setFPS(prefs.getInt(keys::fps) == 1 ? 1 : 0);
     toggleDamage(stored.damage);
     enterVRmode(false);
     // Every level on the way is applied, as stepping through them on the screen would.
@@ -99,12 +119,18 @@ void Options::setVolume(float v) {
     const float decibels = v > 0 ? std::max(20 * std::log10(v), kSilentDecibels) : kSilentDecibels;
     engine().audio().setMixerParameter(AudioSystem::kMainVolume, decibels);
     setSlider(mainAudioSlider, v);
+    setLabel(mainAudioText, std::to_string(static_cast<int>(std::lround(v * 100))) + "%");
 }
 
+// The window holds this rate unless the command line gave one.
 void Options::setFPS(int i) {
-    if (i == 0) engine().setTargetFrameRate(fullRate);
-    else if (i == 1) engine().setTargetFrameRate(halfRate);
+    if (i != 0 && i != 1) return;
+    frameRateIndex = i;
+    engine().setTargetFrameRate(i == 0 ? fullRate : halfRate);
+    setLabel(frameRateText, frameRateNames[static_cast<size_t>(i)]);
 }
+
+void Options::FrameRateSelector(int i) { setFPS(stepped(frameRateIndex, i, static_cast<int>(frameRateNames.size()))); }
 
 void Options::toggleDamage(bool d) {
     current_.damage = d;
@@ -129,6 +155,8 @@ void Options::enterVRmode(bool enter) {
     vr_ = enter;
     if (GameObject* rig = vrRig.get()) rig->setActive(enter);
     if (GameObject* c = canvas.get()) c->setActive(!enter);
+    for (const ObjectRef& shown : vrHidden)
+        if (GameObject* o = shown.get()) o->setActive(!enter);
     engine().setStereo(enter);
     // The VR view goes without the scene's fog.
     if (RenderSettings* r = renderSettings.get()) {
@@ -167,10 +195,11 @@ void Options::setControls(int i) {
 
 // One sensitivity: the stored value, the driver's and the slider's.
 void Options::setSensitivity(float StoredSettings::*stored, float PlayerDriver::*driven, const Ref<Slider>& slider,
-                             float v) {
+                             const Ref<Text>& text, float v) {
     current_.*stored = v;
     if (PlayerDriver* d = driver()) d->*driven = v;
     setSlider(slider, v);
+    setLabel(text, oneDecimal(v));
 }
 
 void Options::setSensitivities(const StoredSettings& s) {
@@ -181,20 +210,22 @@ void Options::setSensitivities(const StoredSettings& s) {
 }
 
 void Options::setTurnSensitivity(float v) {
-    setSensitivity(&StoredSettings::turnSensitivity, &PlayerDriver::turnSensitivity, turnSensitivitySlider, v);
+    setSensitivity(&StoredSettings::turnSensitivity, &PlayerDriver::turnSensitivity, turnSensitivitySlider, turnSensitivityText,
+                   v);
 }
 
 void Options::setReturnSensitivity(float v) {
-    setSensitivity(&StoredSettings::returnSensitivity, &PlayerDriver::returnSensitivity, returnSensitivitySlider, v);
+    setSensitivity(&StoredSettings::returnSensitivity, &PlayerDriver::returnSensitivity, returnSensitivitySlider,
+                   returnSensitivityText, v);
 }
 
 void Options::setGasSensitivity(float v) {
-    setSensitivity(&StoredSettings::gasSensitivity, &PlayerDriver::gasSensitivity, gasSensitivitySlider, v);
+    setSensitivity(&StoredSettings::gasSensitivity, &PlayerDriver::gasSensitivity, gasSensitivitySlider, gasSensitivityText, v);
 }
 
 void Options::setEngineBrakeSensitivity(float v) {
     setSensitivity(&StoredSettings::engineBrakeSensitivity, &PlayerDriver::engineBrakeSensitivity,
-                   engineBrakeSensitivitySlider, v);
+                   engineBrakeSensitivitySlider, engineBrakeSensitivityText, v);
 }
 
 void Options::enableParticles(bool p) {

@@ -4,6 +4,7 @@
 #include "ui/StoredSettings.h"
 
 #include <array>
+#include <vector>
 
 namespace cf {
 
@@ -26,6 +27,7 @@ public:
         "very low", "low", "medium", "high", "very high"};
     static constexpr std::array<const char*, StoredSettings::destructionLevels> destructionNames{
         "low", "medium", "high"};
+    static constexpr std::array<const char*, 2> frameRateNames{"60 fps", "30 fps"}; // by "FPS" value
 
     // Handed over by the game manager: the truck the settings act on (the garage's display
     // truck, or the player's in a run), the run's driving controls, the on-screen canvas and
@@ -33,6 +35,9 @@ public:
     ObjectRef activeTruck;
     Ref<InputManager> inputManager;
     ObjectRef canvas, vrRig;
+    // Canvases shown all the time beside the menus' one (the garage's money box), which the VR
+    // view leaves out as it does the menus: a widget would show in one eye only.
+    std::vector<ObjectRef> vrHidden;
     // Set by a run before `initiate`: its mode damages trucks whatever the switch says (which
     // is then never stored), and crashes count only from "GO!" (`startCountingCrashes`).
     bool modeForcesDamage = false;
@@ -40,12 +45,17 @@ public:
 
     Ref<RenderSettings> renderSettings; // the scene's fog
     Ref<Slider> mainAudioSlider;
+    Ref<Text> mainAudioText; // the volume in %
+    int frameRateIndex = 0;  // this scene's rate: 0 60 frames per second, 1 30
+    Ref<Text> frameRateText;
     Ref<Toggle> damageToggle, vrToggle;
     int graphicsIndex = 2;    // the level in force, 0..4; the scene gives the first one
     Ref<Text> graphicText;
     int destructionIndex = 2; // 0..2; the scene gives the first one
     Ref<Text> destructionText;
     Ref<Slider> turnSensitivitySlider, returnSensitivitySlider, gasSensitivitySlider, engineBrakeSensitivitySlider;
+    // The sensitivities beside their sliders, with one decimal.
+    Ref<Text> turnSensitivityText, returnSensitivityText, gasSensitivityText, engineBrakeSensitivityText;
     Ref<Dropdown> controlsDropdown;
 
     void configure(const Fields& f) override;
@@ -58,6 +68,7 @@ public:
     void initiate();
     void setVolume(float v);
     void setFPS(int i); // 0: 60 frames per second, 1: 30, anything else: no change
+    void FrameRateSelector(int i); // a step of -1 or +1, wrapping around
     void toggleDamage(bool d);
     void enterVRmode(bool enter);
     void GraphicQualitySelector(int i); // a step of -1 or +1, wrapping around
@@ -82,7 +93,7 @@ private:
     MonsterTruckController* truck() const;
     PlayerDriver* driver() const;
     void setSensitivity(float StoredSettings::*stored, float PlayerDriver::*driven, const Ref<Slider>& slider,
-                        float v);
+                        const Ref<Text>& text, float v);
     void setSensitivities(const StoredSettings& s);
     // The truck's wheel particles and shadow projector, as the graphics level has them.
     void showGraphicsLevelOnTruck();

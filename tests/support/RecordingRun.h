@@ -34,6 +34,7 @@ public:
         smashedRotation.push_back(eulerDegrees);
     }
     std::vector<TruckListing> truckListings() const override { return {}; }
+    int stadiumCount() const override { return 0; }
     float playerResult(ResultScore) const override { return static_cast<float>(smashedAt.size()); }
     int smashBlocksInRun() const override { return blocks; }
     std::optional<PlayArea> playArea() const override { return area; }

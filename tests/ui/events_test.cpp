@@ -82,6 +82,7 @@ TEST(EventDraw, RunsFollowTheDrawsModesAndPool) {
 }
 
 TEST(EventCatalogue, ABrokenFileIsRefusedWithItsFileAndEvent) {
+    constexpr int garageStadiums = 4;
     TempDir assets;
     const std::pair<const char*, const char*> cases[] = {
         {R"({"events": {}})", "'events' must be a list"},
@@ -93,6 +94,9 @@ TEST(EventCatalogue, ABrokenFileIsRefusedWithItsFileAndEvent) {
          "'freestyle' is missing"},
         {R"({"events": [{"name": "A", "length": 1, "freestyle": true, "race": false, "stadiums": [0.5], "price": 5, "unlocksEventAtIndex": 1}]})",
          "'stadiums' must be a whole number from 0"},
+        {R"({"events": [{"name": "A", "length": 1, "freestyle": true, "race": false, "stadiums": [0, 1], "price": 5, "unlocksEventAtIndex": 1},
+                        {"name": "B", "length": 1, "freestyle": true, "race": false, "stadiums": [2, 4], "price": 5, "unlocksEventAtIndex": 1}]})",
+         "events.json, event 1: 'stadiums' holds 4, but the garage has 4 stadiums"},
         {"not json", "events.json"},
     };
     ComponentRegistry registry;
@@ -100,21 +104,12 @@ TEST(EventCatalogue, ABrokenFileIsRefusedWithItsFileAndEvent) {
         std::ofstream(assets.path() / "events.json") << text;
         Assets files(assets.path(), registry); // a fresh cache for each version of the file
         try {
-            loadEventCatalogue(files, "events.json");
+            loadEventCatalogue(files, "events.json", garageStadiums);
             ADD_FAILURE() << "accepted: " << text;
         } catch (const AssetError& e) {
             EXPECT_NE(std::string(e.what()).find(message), std::string::npos) << e.what();
         }
     }
-}
-
-// The game's catalogue keeps its own promises: event 3 is there and every pool is long enough.
-TEST(EventCatalogue, TheGamesCatalogueLoads) {
-    ComponentRegistry registry;
-    Assets files(std::filesystem::path(CRUSHFIELD_SOURCE_DIR) / "assets", registry);
-    const std::vector<EventPreset> events = loadEventCatalogue(files, "events/career.json");
-    ASSERT_GT(events.size(), static_cast<size_t>(EventManager::alwaysOpenEvent));
-    for (const EventPreset& e : events) EXPECT_LT(e.unlocksEventAtIndex, static_cast<int>(events.size())) << e.name;
 }
 
 class Events : public ::testing::Test {
@@ -138,6 +133,36 @@ protected:
     TempDir dir;
     std::unique_ptr<GameHarness> game;
 };
+
+// The game's catalogue, as the garage read it, keeps its own promises: event 3 is there and
+// every event it unlocks exists.
+TEST_F(Events, TheGamesCatalogueLoadsInTheGarage) {
+    const std::vector<EventPreset>& all = events().eventPresets;
+    ASSERT_GT(all.size(), static_cast<size_t>(EventManager::alwaysOpenEvent));
+    for (const EventPreset& e : all) EXPECT_LT(e.unlocksEventAtIndex, static_cast<int>(all.size())) << e.name;
+}
+
+// The chosen event's button stands out; choosing another hands the look back, a locked
+// button going back to black.
+TEST_F(Events, TheChosenEventsButtonIsHighlightedAndOnlyIt) {
+    EventManager& e = events();
+    auto image = [&e](size_t a) { return e.eventBTNS[a]->getComponent<Image>(); };
+    const vec4 openColor = image(EventManager::alwaysOpenEvent)->color;
+    for (size_t a = 0; a < e.eventBTNS.size(); ++a) EXPECT_EQ(image(a)->outline.a, 0) << "none chosen yet";
+    for (int chosen : {EventManager::alwaysOpenEvent, 0}) {
+        SCOPED_TRACE(chosen);
+        e.setEvent(chosen);
+        for (size_t a = 0; a < e.eventBTNS.size(); ++a) {
+            const bool isChosen = static_cast<int>(a) == chosen;
+            EXPECT_EQ(image(a)->color == e.selectedColor, isChosen) << a;
+            EXPECT_EQ(image(a)->outline == e.selectedOutline, isChosen) << a;
+        }
+    }
+    EXPECT_EQ(image(EventManager::alwaysOpenEvent)->color, openColor);
+    EXPECT_NE(openColor, e.selectedColor);
+    e.setEvent(EventManager::alwaysOpenEvent);
+    EXPECT_EQ(image(0)->color, vec4(0, 0, 0, 1)) << "locked again once another is chosen";
+}
 
 TEST_F(Events, OnAFreshInstallOnlyTheAlwaysOpenEventCanBeChosen) {
     EventManager& e = events();

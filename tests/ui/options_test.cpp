@@ -152,6 +152,9 @@ TEST_F(Settings, StoredSettingsReachTheScreenTheEngineAndTheTruck) {
     EXPECT_FLOAT_EQ(widget<Slider>("MainCanvas/Settings/VolumeSlider").value, 1);
     EXPECT_FLOAT_EQ(mixerDecibels(), 0);
     EXPECT_EQ(game->engine->targetFrameRate(), 30);
+    EXPECT_EQ(widget<Text>("MainCanvas/Settings/FrameRateText").text, "30 fps");
+    EXPECT_EQ(widget<Text>("MainCanvas/Settings/VolumeValue").text, "100%");
+    EXPECT_EQ(widget<Text>("MainCanvas/Settings/TurnValue").text, "4.5");
     EXPECT_TRUE(widget<Toggle>("MainCanvas/Settings/DamageToggle").isOn);
     EXPECT_EQ(widget<Text>("MainCanvas/Settings/GraphicsText").text, "very low");
     EXPECT_EQ(game->engine->graphicsQuality(), 0);
@@ -172,6 +175,25 @@ TEST_F(Settings, StoredSettingsReachTheScreenTheEngineAndTheTruck) {
     for (const Wheel* w : wheelsOf(truck())) EXPECT_FALSE(w->shouldParticle);
     EXPECT_FALSE(truck().shadowProject->activeSelf());
     EXPECT_EQ(game->engine->graphicsQuality(), 0);
+}
+
+// Two rates, wrapping both ways; a rate the game does not know changes nothing, and stored it
+// reads as 60 frames per second.
+TEST_F(Settings, TheFrameRateControlWrapsAndKnowsOnlyItsTwoRates) {
+    start([](PreferenceStore& p) { p.setInt(keys::fps, 7); });
+    EXPECT_EQ(game->engine->targetFrameRate(), 60);
+    const struct Case {
+        int step, fps;
+        const char* text;
+    } cases[] = {{1, 30, "30 fps"}, {1, 60, "60 fps"}, {-1, 30, "30 fps"}, {INT_MIN, 30, "30 fps"}};
+    for (const Case& c : cases) {
+        options().FrameRateSelector(c.step);
+        EXPECT_EQ(game->engine->targetFrameRate(), c.fps) << c.step;
+        EXPECT_EQ(widget<Text>("MainCanvas/Settings/FrameRateText").text, c.text) << c.step;
+    }
+    options().setFPS(2);
+    EXPECT_EQ(game->engine->targetFrameRate(), 30);
+    EXPECT_EQ(options().frameRateIndex, 1);
 }
 
 TEST_F(Settings, GraphicsLevelsWrapAroundBothWays) {
@@ -225,6 +247,11 @@ TEST_F(Settings, ThePanelOpensChangesAndStoresOnTheWayBack) {
     widget<Dropdown>("MainCanvas/Settings/ControlsDropdown").setValue(1);
     EXPECT_NEAR(mixerDecibels(), -6.02f, 0.01f);
     EXPECT_FLOAT_EQ(truck().playerDriver()->gasSensitivity, 2.5f);
+    EXPECT_EQ(widget<Text>("MainCanvas/Settings/VolumeValue").text, "50%");
+    EXPECT_EQ(widget<Text>("MainCanvas/Settings/GasValue").text, "2.5");
+    widget<Button>("MainCanvas/Settings/FrameRateNext").click();
+    EXPECT_EQ(game->engine->targetFrameRate(), 30);
+    EXPECT_EQ(widget<Text>("MainCanvas/Settings/FrameRateText").text, "30 fps");
     widget<Button>("MainCanvas/Settings/SettingsBackBtn").click();
     EXPECT_FALSE(game->object("MainCanvas/Settings")->activeSelf());
     EXPECT_TRUE(game->object("MainCanvas/MainMenu")->activeSelf());
@@ -253,6 +280,7 @@ TEST_F(Settings, EveryOperationCanBeCalledByName) {
     } cases[] = {{"initiate", {}},
                  {"setVolume", {"0.5"}},
                  {"setFPS", {"1"}},
+                 {"FrameRateSelector", {"-1"}},
                  {"toggleDamage", {"true"}},
                  {"enterVRmode", {"false"}},
                  {"GraphicQualitySelector", {"-1"}},
@@ -275,6 +303,7 @@ TEST_F(Settings, VRHidesTheMenusAndTheFogAndTheBackKeyLeavesIt) {
     ASSERT_EQ(invoke(game->scene(), "GAME_MANAGER/GameManager.enterVRmode", Args({"true"})), InvokeResult::Done);
     EXPECT_TRUE(game->engine->stereo());
     EXPECT_FALSE(game->object("MainCanvas")->activeSelf());
+    EXPECT_FALSE(game->object("HUD")->activeSelf()) << "the money box goes with the menus";
     EXPECT_FALSE(fog.enabled);
     Input& input = game->engine->input();
     input.setKey(Key::Escape, true);
@@ -283,6 +312,7 @@ TEST_F(Settings, VRHidesTheMenusAndTheFogAndTheBackKeyLeavesIt) {
     game->step();
     EXPECT_FALSE(game->engine->stereo());
     EXPECT_TRUE(game->object("MainCanvas")->activeSelf());
+    EXPECT_TRUE(game->object("HUD")->activeSelf());
     EXPECT_TRUE(fog.enabled);
     EXPECT_FALSE(widget<Toggle>("MainCanvas/Settings/VRToggle").isOn);
 

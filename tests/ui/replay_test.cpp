@@ -131,13 +131,60 @@ TEST(ActionReplay, TheSliderMovedWhilePausedMovesTheTruckOnTheFirstStepAfterResu
     EXPECT_NEAR(glm::distance(run.position(), run.recorded(21)), 0, 1e-4f);
 }
 
-TEST(ActionReplay, HalfSpeedShowsEachRecordForTwoSteps) {
+TEST(ActionReplay, HalfSpeedAdvancesHalfARecordPerStep) {
     RecordedRun run;
     run.replay.enterReplayMode();
     run.replay.playAtSpeed(0.5f);
     run.world.step(3);
     EXPECT_FLOAT_EQ(run.replay.currentReplayIndex, 1.5f);
-    EXPECT_NEAR(glm::distance(run.position(), run.recorded(1)), 0, 1e-4f);
+    EXPECT_NEAR(glm::distance(run.position(), glm::mix(run.recorded(1), run.recorded(2), 0.5f)), 0, 1e-4f);
+}
+
+// Frames between physics steps show the truck, its wheels and its revs where playback has got
+// to by then: between the two records around that point, at every speed.
+TEST(ActionReplay, BetweenStepsTheTruckIsShownBetweenTheRecordsAroundThePlaybackTime) {
+    for (float rate : {1.0f, 0.5f, 2.0f}) {
+        SCOPED_TRACE(rate);
+        RecordedRun run(150);
+        run.replay.enterReplayMode();
+        run.replay.playAtSpeed(rate);
+        run.world.step(40);
+        const float at = run.replay.currentReplayIndex + rate * 0.5f;
+        run.world.engine->frame(Time::fixedDeltaTime / 2); // half a step: no physics step runs
+        ASSERT_EQ(run.replay.currentReplayIndex, 40 * rate);
+
+        const auto from = static_cast<size_t>(at);
+        const float f = at - static_cast<float>(from);
+        const ActionReplayRecord &a = run.replay.actionReplayRecords[from], &b = run.replay.actionReplayRecords[from + 1];
+        ASSERT_GT(glm::distance(a.position, b.position), 0.01f) << "the truck moves between the records";
+        EXPECT_NEAR(glm::distance(run.position(), glm::mix(a.position, b.position, f)), 0, 1e-4f);
+        EXPECT_NEAR(glm::distance(a.position, run.position()) + glm::distance(run.position(), b.position),
+                    glm::distance(a.position, b.position), 1e-4f);
+        EXPECT_NEAR(glm::dot(run.truck.transform().rotation(), glm::slerp(a.rotation, b.rotation, f)), 1, 1e-5f);
+        const Transform& rearLeft = *run.replay.wheels()[2];
+        const quat wheelTurn = glm::inverse(run.truck.transform().rotation()) * rearLeft.rotation();
+        EXPECT_NEAR(std::abs(glm::dot(wheelTurn, glm::slerp(fromEuler(a.rotationWheelRL), fromEuler(b.rotationWheelRL), f))),
+                    1, 1e-4f);
+        EXPECT_NEAR(run.truck.percentage, glm::mix(a.engineSoundInput, b.engineSoundInput, f), 1e-5f);
+    }
+}
+
+TEST(ActionReplay, APausedReplayStaysStillFrameAfterFrame) {
+    RecordedRun run;
+    run.replay.enterReplayMode();
+    run.world.step(10);
+    run.world.engine->frame(Time::fixedDeltaTime * 0.7f); // paused in the middle of a step
+    run.replay.playAtSpeed(0);
+    auto pose = [&run] {
+        std::vector<vec3> at{run.position()};
+        for (Transform* wheel : run.replay.wheels()) at.push_back(wheel->position());
+        return std::pair(at, run.truck.transform().rotation());
+    };
+    const auto still = pose();
+    for (float frame : {1 / 60.0f, 1 / 144.0f, 1 / 30.0f, 0.25f}) {
+        run.world.engine->frame(frame);
+        EXPECT_EQ(pose(), still) << frame;
+    }
 }
 
 TEST(ActionReplay, ARecordingTooShortForTheSliderKeepsItAtTheStart) {

@@ -15,6 +15,7 @@ struct Time {
     float timeScale = 1;
     int64_t frameCount = 0;
     int64_t fixedStepCount = 0; // physics ticks since the program started
+    float fixedStepFraction = 0; // 0..1: how far this frame has run into the next physics step
     bool inFixedStep = false;
 };
 

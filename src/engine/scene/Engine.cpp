@@ -142,8 +142,8 @@ void Engine::frame(float unscaledSeconds) {
         fixedStep();
     }
     Scene& scene = *active_;
-    const float stepFraction = static_cast<float>(fixedAccumulator_ / Time::fixedDeltaTime);
-    for (auto& s : systems_) s->beforeUpdate(scene, stepFraction);
+    time_.fixedStepFraction = static_cast<float>(fixedAccumulator_ / Time::fixedDeltaTime);
+    for (auto& s : systems_) s->beforeUpdate(scene, time_.fixedStepFraction);
     scene.update();
     scene.resumeRoutines(Routine::Wait::Seconds);
     scene.lateUpdate();
