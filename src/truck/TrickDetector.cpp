@@ -75,7 +75,7 @@ TrickDetector::Trick TrickDetector::classify() const {
 }
 
 void TrickDetector::fixedUpdate() {
-    const bool detecting = shouldDetect && !(m_controller && m_controller->collides) && wheels[3];
+    const bool detecting = shouldDetect && !(m_controller && (m_controller->collides || m_controller->replaying)) && wheels[3];
     const Trick trick = detecting ? classify() : Trick::None;
     if (!detecting) {
         quiet();

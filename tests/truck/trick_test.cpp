@@ -73,14 +73,18 @@ TEST_F(TrickTest, TricksScoreByTheTable) {
     }
 }
 
-TEST_F(TrickTest, AScrapingChassisSuspendsScoring) {
-    hold("1111", 1);
-    hold("1010", 20);
-    const int before = tricks.trickPoints;
-    truck.collides = true;
-    hold("1010", 10);
-    EXPECT_EQ(tricks.trickPoints, before);
-    EXPECT_EQ(label.text, "");
+// A scraping chassis, or a replay showing a stunt again, scores nothing while it lasts.
+TEST_F(TrickTest, ScoringIsSuspendedWhileTheChassisScrapesOrAReplayPlays) {
+    for (bool MonsterTruckController::*suspends : {&MonsterTruckController::collides, &MonsterTruckController::replaying}) {
+        hold("1111", 1);
+        hold("1010", 20);
+        const int before = tricks.trickPoints;
+        truck.*suspends = true;
+        hold("1010", 10);
+        EXPECT_EQ(tricks.trickPoints, before);
+        EXPECT_EQ(label.text, "");
+        truck.*suspends = false;
+    }
 }
 
 TEST_F(TrickTest, AResetDrainsThePointsThenDetectionResumes) {
