@@ -3,6 +3,7 @@
 #include "engine/render/Renderer.h"
 #include "engine/scene/EngineSystem.h"
 #include "engine/scene/RenderSystem.h"
+#include "engine/scene/SystemShell.h"
 #include "engine/ui/UiDrawer.h"
 
 #include <future>
@@ -15,8 +16,9 @@ namespace cf {
 class Engine;
 
 // The window, the renderer and the UI: pumps device input into the engine and presents
-// each frame (3-D scene, then UI, then an optional screenshot, then the swap).
-class WindowedBackend : public EngineSystem {
+// each frame (3-D scene, then UI, then an optional screenshot, then the swap). It is also the
+// game's way to the system's browser and clipboard.
+class WindowedBackend : public EngineSystem, public SystemShell {
 public:
     static std::unique_ptr<WindowedBackend> create(Engine& engine, int widthPx, int heightPx, std::string& error);
 
@@ -33,6 +35,8 @@ public:
 
     void present(Scene& scene) override;
     void sceneActivated(Scene& scene) override;
+    bool openUrl(const std::string& url) override { return Window::openUrl(url); }
+    bool copyToClipboard(const std::string& text) override { return Window::setClipboardText(text); }
 
 private:
     WindowedBackend(Engine& engine, std::unique_ptr<Window> window, std::unique_ptr<Renderer> renderer,

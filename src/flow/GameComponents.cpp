@@ -13,12 +13,16 @@
 #include "truck/TruckRecovery.h"
 #include "truck/Wheel.h"
 #include "ui/ActionReplay.h"
+#include "ui/AdGlue.h"
 #include "ui/BorderCam.h"
 #include "ui/CameraManager.h"
 #include "ui/EventManager.h"
 #include "ui/HighscoreTable.h"
 #include "ui/InputManager.h"
+#include "ui/InternetLinks.h"
+#include "ui/ShareButton.h"
 #include "ui/SideCam.h"
+#include "ui/SponsorBreak.h"
 #include "ui/Options.h"
 #include "ui/UGUIButton.h"
 #include "world/CityBuilding.h"
@@ -57,6 +61,11 @@ void registerGameComponents(ComponentRegistry& r) {
     r.add<SuspensionJoints>("SuspensionJoints");
     r.add<RotateObject>("RotateObject");
     r.add<UGUIButton>("UGUIButton");
+    r.add<AdsInitializer>("initializeAds");
+    r.add<LoadRewarded>("loadRewarded");
+    r.add<SponsorBreak>("SponsorBreak");
+    r.add<InternetLinks>("InternetLinks");
+    r.add<ShareButton>("ShareButton");
     r.add<BorderCam>("BorderCam");
     r.add<TrickDetector>("TrickDetector");
     r.add<Wheel>("Wheel");

@@ -76,6 +76,7 @@ void GameManager::configure(const Fields& f) {
     r.tableScript = f.component<HighscoreTable>("tableScript");
     r.cityGenerator = f.component<SimpleCityGenerator>("cityGenerator");
     run.timerTime = f.getFloat("timerTime", run.timerTime);
+    ads.configure(f);
 }
 
 void GameManager::publishOperations(OperationTable& ops) {
@@ -117,6 +118,8 @@ void GameManager::publishOperations(OperationTable& ops) {
     ops.addBool("toggleFog", [this](bool b) { garage.toggleFog(b); });
     ops.addFloat("setRain", [this](float r) { garage.setRain(r); });
     ops.addText("setSeed", [this](const std::string& s) { garage.setSeed(s); });
+    ops.addInt("setAdType", [this](int i) { ads.setAdType(i); });
+    ops.add("rewardAd", [this] { ads.rewardAd(); });
 }
 
 void GameManager::awake() { attach(scene(), this); }

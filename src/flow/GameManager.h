@@ -3,12 +3,14 @@
 #include "common/RunContract.h"
 #include "engine/core/Component.h"
 #include "engine/core/GameObject.h"
+#include "flow/AdRewards.h"
 #include "flow/Garage.h"
 #include "flow/RunController.h"
 #include "flow/SceneFlow.h"
 #include "flow/SceneRefs.h"
 #include "flow/TruckCatalogue.h"
 #include "flow/Wallet.h"
+#include "ui/AdService.h"
 
 #include <optional>
 #include <string>
@@ -19,8 +21,9 @@ class WeatherManager;
 
 // The component on "GAME_MANAGER" that scenes and scripts know. It reads the scene's
 // references and hands its published operations to its parts: the garage, the run and the
-// scene flow. The selection that survives scene changes is `selection()`.
-class GameManager : public Component, public RunContract {
+// scene flow, and the rewards outside play. The selection that survives scene changes is
+// `selection()`.
+class GameManager : public Component, public RunContract, public RewardReceiver {
 public:
     // The scene's game manager on "GAME_MANAGER", if it has one.
     static GameManager* of(const Scene& scene);
@@ -31,13 +34,17 @@ public:
     Garage garage{*this};
     RunController run{*this};
     SceneFlow flow{*this};
+    AdRewards ads{*this};
 
     void configure(const Fields& f) override;
     void publishOperations(OperationTable& ops) override;
     void awake() override;
     void onDestroy() override;
     void start() override;
-    void update() override { run.update(); }
+    void update() override {
+        run.update();
+        ads.update();
+    }
     void fixedUpdate() override { run.fixedUpdate(); }
 
     // The run's contract.
@@ -59,6 +66,13 @@ public:
     int stadiumCount() const override { return static_cast<int>(refs.stadiums.size()); }
     float playerResult(ResultScore kind) const override { return run.playerResult(kind); }
     int smashBlocksInRun() const override { return run.complessiveSmashBoxes; }
+
+    // Rewards outside play.
+    void setAdType(int i) override { ads.setAdType(i); }
+    void rewardAd() override { ads.rewardAd(); }
+    bool payOneTimeReward(float amount, const std::string& doneKey) override {
+        return ads.payOneTimeReward(amount, doneKey);
+    }
 
     Wallet wallet() const;
     void updateMoneyLabel();

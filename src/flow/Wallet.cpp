@@ -68,6 +68,12 @@ bool Wallet::reward(float amount, int unlocksEvent) {
     return pay(amount, std::move(t));
 }
 
+bool Wallet::rewardOnce(float amount, const std::string& doneKey) {
+    Transaction t;
+    t.prefInts[doneKey] = 1;
+    return pay(amount, std::move(t));
+}
+
 bool Wallet::disown(std::span<const int> truckIds) {
     Transaction t;
     for (int id : truckIds) t.saves[keys::truckOwned(id)] = 0;

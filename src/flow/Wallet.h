@@ -1,5 +1,6 @@
 #pragma once
 #include <span>
+#include <string>
 
 namespace cf {
 
@@ -32,6 +33,8 @@ public:
     bool buy(int truckId, float price);
     // Pays a reward and unlocks a career event with it (when `unlocksEvent` is not negative).
     bool reward(float amount, int unlocksEvent);
+    // Pays a one-time reward and records it as the preference int `doneKey` = 1 with it.
+    bool rewardOnce(float amount, const std::string& doneKey);
     // None of these trucks is owned any more: all of them or, when that cannot be saved, none.
     bool disown(std::span<const int> truckIds);
 

@@ -11,6 +11,7 @@
 #include "engine/scene/Engine.h"
 #include "engine/ui/Controls.h"
 #include "engine/ui/Widgets.h"
+#include "ui/AdGlue.h"
 #include "ui/EventManager.h"
 
 #include <algorithm>
@@ -76,6 +77,8 @@ void HighscoreTable::configure(const Fields& f) {
     hcMeters = f.component<Text>("hcMeters");
     restartBTN = f.object("restartBTN");
     rewardText = f.object("rewardText");
+    doubleRewardBTN = f.object("doubleRewardBTN");
+    adScript = f.component<LoadRewarded>("adScript");
     title = f.component<Text>("title");
     recordText = f.component<Text>("recordText");
     results.scoreType = f.getInt("scoreType", results.scoreType);
@@ -221,11 +224,17 @@ void HighscoreTable::rewardPlayer() {
     const bool noPrize = selection().isInEvent && !preset && kind != Reward::CollectedCredits;
     cashReward = noPrize ? 0 : results.cashReward(kind, preset);
 
+    const bool paid = r && r->payReward(cashReward, unlocks);
     if (!r) Log::error("results: the reward of " + wholeNumberText(cashReward) + " is not paid");
-    else r->payReward(cashReward, unlocks);
+    setRewardText(cashReward);
+    if (GameObject* offer = doubleRewardBTN.get()) offer->setActive(paid && !selection().isInEvent && cashReward > 0);
+}
+
+void HighscoreTable::setRewardText(float amount) const {
+    GameObject* rewardObject = rewardText.get();
     if (Text* t = rewardObject ? rewardObject->getComponentInChildren<Text>(true) : nullptr) {
         std::string label = "+"; // appended, not "+" + text: GCC 12 misreads that at -O3
-        t->setText(label += wholeNumberText(cashReward));
+        t->setText(label += wholeNumberText(amount));
     }
 }
 
@@ -256,9 +265,21 @@ void HighscoreTable::addNewPoints() {
     results.addNewPoints(engine().prefs(), r ? r->truckListings() : std::vector<TruckListing>{});
 }
 
-// Paying the reward a second time needs the rewarded-advertisement service, which this build
-// does not have yet; until it arrives the control only leaves a log line.
-void HighscoreTable::doubleReward() { Log::info("results: no advertisement service; the reward is not doubled"); }
+void HighscoreTable::doubleReward() {
+    const GameObject* offer = doubleRewardBTN.get();
+    if (!offer || !offer->activeSelf()) return Log::info("results: no reward to double");
+    auto* receiver = dynamic_cast<RewardReceiver*>(RunContract::of(scene()));
+    LoadRewarded* ads = adScript.get();
+    if (!receiver || !ads) return Log::error("results: no game manager or sponsor breaks; the reward is not doubled");
+    receiver->setAdType(adReward::doubled);
+    ads->LoadAd();
+    ads->ShowAd();
+}
+
+void HighscoreTable::showDoubledReward(float total) {
+    if (GameObject* offer = doubleRewardBTN.get()) offer->setActive(false);
+    setRewardText(total);
+}
 
 std::string HighscoreTable::playerTruckName() const {
     const RunContract* r = RunContract::of(scene());

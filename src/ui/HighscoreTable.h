@@ -10,6 +10,7 @@
 namespace cf {
 
 class EventManager;
+class LoadRewarded;
 class RectLayout;
 class Text;
 
@@ -32,6 +33,8 @@ public:
     int tableCounter = 0;     // event tables still to show after this one
     ObjectRef restartBTN;
     ObjectRef rewardText; // an object with a text: "+" and the reward
+    ObjectRef doubleRewardBTN;  // offers a sponsor break that pays the reward once more
+    Ref<LoadRewarded> adScript; // the scene's sponsor breaks
     Ref<Text> title;
     float cashReward = 0; // the last reward paid, a whole amount
     Ref<Text> recordText; // hill-climb record
@@ -50,7 +53,10 @@ public:
     void nexTable();
     void createPoints();
     void addNewPoints();
+    // Outside events, a reward above 0 may be doubled once: a sponsor break pays it again.
     void doubleReward();
+    // The reward was paid again: the offer hides and the text shows the sum.
+    void showDoubledReward(float total);
 
 private:
     // The player's result of the run, or null where the mode has none to rank (hill climb
@@ -59,6 +65,7 @@ private:
     std::string playerTruckName() const;
     bool isLastEventRun() const;
     void setTitle(const std::string& text) const;
+    void setRewardText(float amount) const;
     RunContract* run() const;
     // Scrolls the table so that the player's row is on screen, `rowsAbovePlayer` below the top.
     void scrollToPlayer();

@@ -210,4 +210,16 @@ bool Window::uiInputWaiting() const {
     return !events_.empty() || io.MouseWheel != 0 || io.MouseWheelH != 0 || io.InputQueueCharacters.Size > 0;
 }
 
+bool Window::openUrl(const std::string& url) {
+    if (SDL_OpenURL(url.c_str()) == 0) return true;
+    Log::warning(std::string("window: the browser did not open ") + url + ": " + SDL_GetError());
+    return false;
+}
+
+bool Window::setClipboardText(const std::string& text) {
+    if (SDL_SetClipboardText(text.c_str()) == 0) return true;
+    Log::warning(std::string("window: the clipboard refused the text: ") + SDL_GetError());
+    return false;
+}
+
 } // namespace cf

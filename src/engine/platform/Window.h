@@ -71,6 +71,10 @@ public:
 
     SDL_Window* sdlWindow() const { return window_; }
 
+    // The system's browser and clipboard; false (and a log line) when the system refused.
+    static bool openUrl(const std::string& url);
+    static bool setClipboardText(const std::string& text);
+
 private:
     Window() = default;
     void uploadFontAtlas();
