@@ -6,12 +6,16 @@
 #include "truck/AImodule.h"
 #include "truck/MonsterTruckController.h"
 #include "truck/PlayerDriver.h"
+#include "truck/ResetVehicle.h"
+#include "truck/Skidmarks.h"
 #include "truck/SoundManager.h"
 #include "truck/SuspensionJoints.h"
+#include "truck/TireSmoke.h"
 #include "truck/TrickDetector.h"
 #include "truck/TruckManager.h"
 #include "truck/TruckRecovery.h"
 #include "truck/Wheel.h"
+#include "truck/WheelSkid.h"
 #include "ui/ActionReplay.h"
 #include "ui/AdGlue.h"
 #include "ui/BorderCam.h"
@@ -69,6 +73,10 @@ void registerGameComponents(ComponentRegistry& r) {
     r.add<BorderCam>("BorderCam");
     r.add<TrickDetector>("TrickDetector");
     r.add<Wheel>("Wheel");
+    r.add<WheelSkid>("WheelSkid");
+    r.add<TireSmoke>("TireSmoke");
+    r.add<Skidmarks>("Skidmarks");
+    r.add<ResetVehicle>("ResetVehicle");
     r.add<TruckRecovery>("TruckRecovery");
     r.add<SimpleCityGenerator>("SimpleCityGenerator");
     r.add<CitySample>("CitySample");

@@ -303,5 +303,52 @@ TEST_F(RenderSmoke, BlurSoftensOutOfFocusEdges) {
     EXPECT_NE(blurred.left + blurred.right, sharp.left + sharp.right);
 }
 
+// A mesh of many empty quads, one rewritten in place to a dark translucent patch on the ground:
+// the range update reaches the screen, and blends over what is below.
+TEST_F(RenderSmoke, AQuadRewrittenInPlaceDrawsBlendedOverTheGround) {
+    RenderMaterial grey;
+    grey.baseColour = {0.7f, 0.7f, 0.7f, 1};
+    grey.smoothness = 0;
+    const MaterialId greyMaterial = renderer_->createMaterial(grey);
+    RenderMaterial mark;
+    mark.useVertexColour = true;
+    mark.transparent = true;
+    mark.smoothness = 0;
+    const MaterialId markMaterial = renderer_->createMaterial(mark);
+    const MeshId floor = renderer_->createMesh(makePlane({80, 80}));
+    MeshData quads;
+    quads.positions.assign(64, glm::vec3(0));
+    quads.normals.assign(64, glm::vec3(0, 1, 0));
+    quads.colours.assign(64, glm::vec4(0));
+    quads.indices.assign(96, 0);
+    const MeshId marks = renderer_->createMesh(quads);
+    scene_.items.push_back({floor, greyMaterial, glm::mat4(1.0f), false});
+    scene_.items.push_back({marks, markMaterial, glm::mat4(1.0f), false});
+    scene_.camera.positionM = {0, 10, 0};
+    scene_.camera.rotation = lookRotation(scene_.camera.positionM, {0, 0, 12});
+    const glm::vec3 marked(0, 0, 12), bare(-4, 0, 12);
+    const float before = brightnessAt(draw(), scene_.camera, marked);
+
+    const std::size_t v = 40, t = 60; // the quad in the middle of the mesh
+    const glm::vec3 corners[] = {{-1, 0.02f, 11}, {1, 0.02f, 11}, {-1, 0.02f, 13}, {1, 0.02f, 13}};
+    for (std::size_t k = 0; k < 4; ++k) {
+        quads.positions[v + k] = corners[k];
+        quads.colours[v + k] = {0, 0, 0, 0.5f};
+    }
+    const std::uint32_t quad[] = {40, 41, 42, 42, 41, 43};
+    std::copy(std::begin(quad), std::end(quad), quads.indices.begin() + t);
+    ASSERT_TRUE(renderer_->updateMeshRange(marks, quads, {v, 4, t, 6}));
+    const TextureImage image = draw();
+    const float ratio = brightnessAt(image, scene_.camera, marked) / brightnessAt(image, scene_.camera, bare);
+    EXPECT_NEAR(ratio, 0.5f, 0.1f) << "before " << before;
+
+    quads.positions.push_back(glm::vec3(0));
+    EXPECT_FALSE(renderer_->updateMeshRange(marks, quads, {v, 4, t, 6})) << "a mesh that grew";
+    renderer_->destroyMesh(floor);
+    renderer_->destroyMesh(marks);
+    renderer_->destroyMaterial(greyMaterial);
+    renderer_->destroyMaterial(markMaterial);
+}
+
 } // namespace
 } // namespace cf

@@ -24,6 +24,7 @@ void AudioSourceComponent::awake() {
     source_->setLoop(loop);
     setVolume(volume);
     source_->setPitch(pitch);
+    source_->setMute(mute);
     source_->setSpatial(spatial);
     source_->setDistanceRange(minDistance, maxDistance);
     source_->setPosition(transform().position());
@@ -57,6 +58,11 @@ void AudioSourceComponent::setVolume(float v) {
 void AudioSourceComponent::setPitch(float p) {
     pitch = p;
     if (source_) source_->setPitch(p);
+}
+
+void AudioSourceComponent::setMute(bool m) {
+    mute = m;
+    if (source_) source_->setMute(m);
 }
 
 } // namespace cf

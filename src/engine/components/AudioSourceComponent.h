@@ -23,6 +23,7 @@ public:
     // A fixed level under the volume: a source that sounds over others leaves them headroom.
     float trimDecibels = 0;
     float pitch = 1;
+    bool mute = false; // keeps playing, unheard
     bool spatial = true;
     float minDistance = 5, maxDistance = 200; // metres
 
@@ -37,6 +38,7 @@ public:
     void stop();
     void setVolume(float v);
     void setPitch(float p);
+    void setMute(bool m);
 
 private:
     AudioSystem& audio_;

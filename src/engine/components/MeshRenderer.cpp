@@ -69,11 +69,25 @@ MeshData buildMesh(const MeshShape& s) {
 
 void MeshRenderer::setMesh(MeshData mesh) {
     static std::uint64_t nextStamp = 0;
-    ownMesh_ = std::make_shared<const MeshData>(std::move(mesh));
+    ownMesh_ = std::make_shared<MeshData>(std::move(mesh));
     ownMeshStamp_ = ++nextStamp;
+    rewritten_ = {}; // the whole mesh goes up again
 }
 
 MeshData MeshRenderer::currentMesh() const { return ownMesh_ ? *ownMesh_ : buildMesh(shape); }
+
+Material readMaterial(const Fields& m) {
+    Material material;
+    material.color = m.getColor("color", material.color);
+    material.texture = m.getString("texture");
+    material.normalMap = m.getString("normalMap");
+    material.tiling = m.getVec2("tiling", material.tiling);
+    material.emission = m.getColor("emission", material.emission);
+    material.smoothness = m.getFloat("smoothness", material.smoothness);
+    material.vertexColours = m.getBool("vertexColours", material.vertexColours);
+    material.transparent = m.getBool("transparent", material.transparent);
+    return material;
+}
 
 MeshShape readMeshShape(const Fields& f, MeshShape shape) {
     const Fields mesh = f.sub("mesh");
@@ -97,16 +111,7 @@ MeshShape readMeshShape(const Fields& f, MeshShape shape) {
 void MeshRenderer::configure(const Fields& f) {
     shape = readMeshShape(f, shape);
     castShadows = f.getBool("castShadows", castShadows);
-    for (const Fields& m : f.subs("materials")) {
-        Material material;
-        material.color = m.getColor("color", material.color);
-        material.texture = m.getString("texture");
-        material.normalMap = m.getString("normalMap");
-        material.tiling = m.getVec2("tiling", material.tiling);
-        material.emission = m.getColor("emission", material.emission);
-        material.smoothness = m.getFloat("smoothness", material.smoothness);
-        materials.push_back(material);
-    }
+    for (const Fields& m : f.subs("materials")) materials.push_back(readMaterial(m));
     if (materials.empty()) materials.emplace_back();
 }
 

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace cf {
@@ -19,10 +20,16 @@ struct Material {
     vec2 tiling{1};
     vec4 emission{0};        // rgb glow, a unused
     float smoothness = 0.3f; // 0 matte .. 1 glossy
+    bool vertexColours = false; // the mesh's colours (alpha too) multiply `color`
+    bool transparent = false;   // alpha blended over what is behind, casting no shadow
 
     // Shader-style property access; "_Color" is the base colour.
     void setColor(const std::string& property, const vec4& value);
 };
+
+// A material slot as data gives it: color, texture, normalMap, tiling, emission, smoothness,
+// vertexColours and transparent.
+Material readMaterial(const Fields& f);
 
 // What a mesh is made from: a generated primitive with its dimensions.
 struct MeshShape {
@@ -64,10 +71,18 @@ public:
     std::uint64_t ownMeshStamp() const { return ownMeshStamp_; }
     // The triangles drawn: the own mesh, else the shape's.
     MeshData currentMesh() const;
+    // The own mesh (null without one) for rewriting a few vertices and indices in place; name
+    // them with meshRewritten so that the renderer sends only those. Its sizes must not change:
+    // setMesh is for that.
+    MeshData* rewritableMesh() { return ownMesh_.get(); }
+    void meshRewritten(const MeshRange& range) { rewritten_ = rewritten_.merged(range); }
+    // What was rewritten since the last call, for the renderer.
+    MeshRange takeRewritten() { return std::exchange(rewritten_, {}); }
 
 private:
-    std::shared_ptr<const MeshData> ownMesh_;
+    std::shared_ptr<MeshData> ownMesh_;
     std::uint64_t ownMeshStamp_ = 0;
+    MeshRange rewritten_;
 };
 
 } // namespace cf

@@ -44,6 +44,8 @@ void ParticleSystemComponent::configure(const Fields& f) {
     s.startSizeM = size.x;
     s.endSizeM = size.y;
     s.coneAngleDegrees = f.getFloat("coneAngle", s.coneAngleDegrees);
+    s.startColour = f.getColor("startColour", s.startColour);
+    s.endColour = f.getColor("endColour", s.endColour);
     system_ = ParticleSystem(s, seedFor(transform().position()));
 }
 

@@ -9,8 +9,8 @@ namespace cf {
 // A particle effect on an object: one of the renderer's presets, emitting from the object's
 // position along its rotation. Particles live in game time, so slow motion slows them too.
 // Data may override the preset's emissionRate (per s), lifetime (s), startSpeed ([min, max]
-// m/s), size ([start, end] m) and coneAngle (degrees): a shower seen across a stadium needs
-// bigger, faster sparks than one at a wheel.
+// m/s), size ([start, end] m), coneAngle (degrees), startColour and endColour (RGBA): a
+// shower seen across a stadium needs bigger, faster sparks than one at a wheel.
 class ParticleSystemComponent : public Component {
 public:
     // `simulate` false: plays and stops as ever, but makes no particles (nobody sees them).

@@ -15,6 +15,31 @@ void MeshData::clear() {
     indices.clear();
 }
 
+namespace {
+
+// The span from the first of two spans to the end of the later; an empty one adds nothing.
+void mergeSpan(std::size_t& first, std::size_t& count, std::size_t otherFirst, std::size_t otherCount) {
+    if (otherCount == 0)
+        return;
+    if (count == 0) {
+        first = otherFirst;
+        count = otherCount;
+        return;
+    }
+    const std::size_t end = std::max(first + count, otherFirst + otherCount);
+    first = std::min(first, otherFirst);
+    count = end - first;
+}
+
+} // namespace
+
+MeshRange MeshRange::merged(const MeshRange& other) const {
+    MeshRange m = *this;
+    mergeSpan(m.firstVertex, m.vertexCount, other.firstVertex, other.vertexCount);
+    mergeSpan(m.firstIndex, m.indexCount, other.firstIndex, other.indexCount);
+    return m;
+}
+
 Bounds computeBounds(const MeshData& mesh) {
     if (mesh.positions.empty())
         return {};

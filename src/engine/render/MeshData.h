@@ -23,6 +23,17 @@ struct MeshData {
     std::size_t vertexCount() const { return positions.size(); }
 };
 
+// The part of a mesh rewritten in place: vertices [firstVertex, firstVertex + vertexCount) of
+// every attribute and indices [firstIndex, firstIndex + indexCount).
+struct MeshRange {
+    std::size_t firstVertex = 0, vertexCount = 0;
+    std::size_t firstIndex = 0, indexCount = 0;
+
+    bool isEmpty() const { return vertexCount == 0 && indexCount == 0; }
+    // The smallest range that holds both.
+    MeshRange merged(const MeshRange& other) const;
+};
+
 struct Bounds {
     glm::vec3 min{0.0f};
     glm::vec3 max{0.0f};

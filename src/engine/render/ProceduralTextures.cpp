@@ -270,4 +270,16 @@ TextureImage makeCrowdTexture(int sizePx, std::uint32_t seed) {
     });
 }
 
+// White, so that the mark's own colour shows; the alpha carries the shape: edges that fade
+// out across u, two rows of tread blocks along v and a little grit.
+TextureImage makeTyreTrackTexture(int sizePx, std::uint32_t seed) {
+    return generate(sizePx, sizePx, [seed](float u, float v, int, int) {
+        const float edges = glm::smoothstep(0.0f, 0.18f, u) * glm::smoothstep(1.0f, 0.82f, u);
+        const float row = u < 0.5f ? 0.0f : 0.5f; // the rows' blocks are staggered
+        const float block = glm::fract(v * 2.0f + row) < 0.6f ? 1.0f : 0.7f;
+        const float grit = 0.8f + 0.2f * tilingNoise(u, v, 16, seed);
+        return glm::vec4(1.0f, 1.0f, 1.0f, edges * block * grit);
+    });
+}
+
 } // namespace cf

@@ -26,6 +26,10 @@ TextureImage makePlanksTexture(int sizePx = 256, std::uint32_t seed = 5);
 // Rows of little coloured spectators; tiles in both directions.
 TextureImage makeCrowdTexture(int sizePx = 512, std::uint32_t seed = 4);
 
+// A tyre's track across u (soft edges) with its tread repeating along v; white, the shape in
+// the alpha.
+TextureImage makeTyreTrackTexture(int sizePx = 64, std::uint32_t seed = 6);
+
 // A tangent-space normal map (x right, y along rows, z out) from the image's luminance.
 TextureImage normalMapFromHeight(const TextureImage& height, float strength);
 

@@ -10,6 +10,64 @@
 #include <cmath>
 
 namespace cf {
+namespace {
+
+// The vertex buffer holds each attribute's whole array in turn, the empty ones left out.
+struct AttributeBlock {
+    GLuint attribute;
+    GLint components;
+    const void* data;
+    GLsizeiptr bytes;
+};
+
+std::array<AttributeBlock, 8> attributeBlocks(const MeshData& mesh) {
+    return {{
+        {kPosition, 3, mesh.positions.data(), bytesOf(mesh.positions)},
+        {kNormal, 3, mesh.normals.data(), bytesOf(mesh.normals)},
+        {kTangent, 4, mesh.tangents.data(), bytesOf(mesh.tangents)},
+        {kColour, 4, mesh.colours.data(), bytesOf(mesh.colours)},
+        {kUv0, 2, mesh.uvs[0].data(), bytesOf(mesh.uvs[0])},
+        {kUv1, 2, mesh.uvs[1].data(), bytesOf(mesh.uvs[1])},
+        {kUv2, 2, mesh.uvs[2].data(), bytesOf(mesh.uvs[2])},
+        {kUv3, 2, mesh.uvs[3].data(), bytesOf(mesh.uvs[3])},
+    }};
+}
+
+GLsizeiptr totalBytes(const std::array<AttributeBlock, 8>& blocks) {
+    GLsizeiptr total = 0;
+    for (const AttributeBlock& b : blocks)
+        total += b.bytes;
+    return total;
+}
+
+// Sends `range` of a mesh laid out as in its last upload again, each attribute's slice in its
+// own block.
+void uploadMeshRange(GpuMesh& gpu, const MeshData& mesh, const MeshRange& range) {
+    glBindVertexArray(gpu.vao);
+    glBindBuffer(GL_ARRAY_BUFFER, gpu.vbo);
+    const auto vertices = static_cast<GLsizeiptr>(mesh.vertexCount());
+    GLsizeiptr offset = 0;
+    for (const AttributeBlock& b : attributeBlocks(mesh)) {
+        if (b.bytes == 0)
+            continue;
+        const GLsizeiptr stride = b.bytes / vertices;
+        glBufferSubData(GL_ARRAY_BUFFER, offset + stride * static_cast<GLsizeiptr>(range.firstVertex),
+                        stride * static_cast<GLsizeiptr>(range.vertexCount),
+                        static_cast<const char*>(b.data) + stride * static_cast<GLsizeiptr>(range.firstVertex));
+        offset += b.bytes;
+    }
+    if (range.indexCount > 0)
+        glBufferSubData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLintptr>(range.firstIndex * sizeof(std::uint32_t)),
+                        static_cast<GLsizeiptr>(range.indexCount * sizeof(std::uint32_t)),
+                        mesh.indices.data() + range.firstIndex);
+    glBindVertexArray(0);
+    for (std::size_t i = range.firstVertex; i < range.firstVertex + range.vertexCount; ++i) {
+        gpu.bounds.min = glm::min(gpu.bounds.min, mesh.positions[i]);
+        gpu.bounds.max = glm::max(gpu.bounds.max, mesh.positions[i]);
+    }
+}
+
+} // namespace
 
 Renderer::Impl::~Impl() {
     meshes.forEach([](GpuMesh& m) {
@@ -141,25 +199,8 @@ void Renderer::Impl::uploadMesh(GpuMesh& gpu, const MeshData& mesh) {
         glGenBuffers(1, &gpu.vbo);
         glGenBuffers(1, &gpu.ibo);
     }
-    struct Block {
-        GLuint attribute;
-        GLint components;
-        const void* data;
-        GLsizeiptr bytes;
-    };
-    std::array<Block, 8> blocks{{
-        {kPosition, 3, mesh.positions.data(), bytesOf(mesh.positions)},
-        {kNormal, 3, mesh.normals.data(), bytesOf(mesh.normals)},
-        {kTangent, 4, mesh.tangents.data(), bytesOf(mesh.tangents)},
-        {kColour, 4, mesh.colours.data(), bytesOf(mesh.colours)},
-        {kUv0, 2, mesh.uvs[0].data(), bytesOf(mesh.uvs[0])},
-        {kUv1, 2, mesh.uvs[1].data(), bytesOf(mesh.uvs[1])},
-        {kUv2, 2, mesh.uvs[2].data(), bytesOf(mesh.uvs[2])},
-        {kUv3, 2, mesh.uvs[3].data(), bytesOf(mesh.uvs[3])},
-    }};
-    GLsizeiptr total = 0;
-    for (const Block& b : blocks)
-        total += b.bytes;
+    const auto blocks = attributeBlocks(mesh);
+    const GLsizeiptr total = totalBytes(blocks);
     glBindVertexArray(gpu.vao);
     glBindBuffer(GL_ARRAY_BUFFER, gpu.vbo);
     // A first upload is static; one that is updated again is likely to change often.
@@ -169,7 +210,7 @@ void Renderer::Impl::uploadMesh(GpuMesh& gpu, const MeshData& mesh) {
         gpu.vboBytes = total;
     }
     GLsizeiptr offset = 0;
-    for (const Block& b : blocks) {
+    for (const AttributeBlock& b : blocks) {
         if (b.bytes == 0) {
             glDisableVertexAttribArray(b.attribute);
             continue;
@@ -288,6 +329,24 @@ bool Renderer::updateMesh(MeshId id, const MeshData& mesh) {
         return false;
     }
     impl_->uploadMesh(*gpu, mesh);
+    return true;
+}
+
+bool Renderer::updateMeshRange(MeshId id, const MeshData& mesh, const MeshRange& range) {
+    GpuMesh* gpu = impl_->meshes.get(id);
+    if (!gpu) {
+        Log::warning("updateMeshRange: the mesh was destroyed; create a new one");
+        return false;
+    }
+    const bool inside = range.firstVertex + range.vertexCount <= mesh.vertexCount() &&
+                        range.firstIndex + range.indexCount <= mesh.indices.size();
+    if (!isWellFormed(mesh) || !inside || static_cast<GLsizei>(mesh.indices.size()) != gpu->indexCount ||
+        totalBytes(attributeBlocks(mesh)) > gpu->vboBytes) {
+        Log::error("updateMeshRange: the range lies outside the mesh or its sizes changed since it was "
+                   "uploaded; use updateMesh");
+        return false;
+    }
+    uploadMeshRange(*gpu, mesh, range);
     return true;
 }
 

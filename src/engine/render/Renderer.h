@@ -40,6 +40,10 @@ public:
     // invalid handle. Updating may change the vertex count (a road rebuilt, a dented prop).
     MeshId createMesh(const MeshData& mesh);
     bool updateMesh(MeshId id, const MeshData& mesh);
+    // Rewrites only `range` of a mesh that keeps the sizes and attributes of its last upload
+    // (refused, logged, otherwise): for one that changes a little every frame, nothing is
+    // reallocated or sent again. The bounds grow to take in the rewritten vertices.
+    bool updateMeshRange(MeshId id, const MeshData& mesh, const MeshRange& range);
     void destroyMesh(MeshId id);
     bool isAlive(MeshId id) const;
 

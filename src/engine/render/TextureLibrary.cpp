@@ -26,6 +26,7 @@ constexpr Recipe recipes[] = {
     {"stands", TextureUsage::Colour, makeStandsTexture, 256, 3},
     {"crowd", TextureUsage::Colour, makeCrowdTexture, 512, 4},
     {"planks", TextureUsage::Colour, makePlanksTexture, 256, 5},
+    {"tyre_track", TextureUsage::Colour, makeTyreTrackTexture, 64, 6},
 };
 
 constexpr int maxSidePx = 8192;

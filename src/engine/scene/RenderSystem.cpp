@@ -42,11 +42,14 @@ MeshId RenderSystem::meshFor(const MeshShape& shape) {
     return it->second;
 }
 
-MeshId RenderSystem::ownMeshFor(const MeshRenderer& r) {
+MeshId RenderSystem::ownMeshFor(MeshRenderer& r) {
     OwnMesh& own = ownMeshes_[&r];
+    const MeshRange rewritten = r.takeRewritten();
     if (own.stamp != r.ownMeshStamp()) {
         if (!own.id.isValid() || !renderer_.updateMesh(own.id, *r.ownMesh())) own.id = renderer_.createMesh(*r.ownMesh());
         own.stamp = r.ownMeshStamp();
+    } else if (!rewritten.isEmpty()) {
+        renderer_.updateMeshRange(own.id, *r.ownMesh(), rewritten);
     }
     return own.id;
 }
@@ -81,6 +84,8 @@ std::vector<MaterialId>& RenderSystem::materialsFor(const MeshRenderer& r) {
         rm.smoothness = m.smoothness;
         rm.emission = vec3(m.emission);
         rm.emissionIntensity = m.emission.a > 0 ? 1.0f : 0.0f;
+        rm.useVertexColour = m.vertexColours;
+        rm.transparent = m.transparent;
         renderer_.updateMaterial(ids[i], rm);
     }
     return ids;

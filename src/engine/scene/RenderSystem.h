@@ -46,8 +46,9 @@ public:
 
 private:
     MeshId meshFor(const MeshShape& shape);
-    // A renderer's own mesh, uploaded again whenever it was replaced.
-    MeshId ownMeshFor(const MeshRenderer& renderer);
+    // A renderer's own mesh, uploaded again whenever it was replaced, or in part where it
+    // was rewritten.
+    MeshId ownMeshFor(MeshRenderer& renderer);
     TextureId textureFor(const std::string& name);
     std::vector<MaterialId>& materialsFor(const MeshRenderer& renderer);
 
