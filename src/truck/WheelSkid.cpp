@@ -29,12 +29,14 @@ Skidmarks* sceneSkidmarks(const Scene& scene) {
 
 } // namespace
 
-SkidReading readSkid(float axleSpin, const vec3& velocity, const vec3& forward, float radius) {
+SkidReading readSkid(float axleSpin, const vec3& velocity, const vec3& forward, const vec3& axle, float radius) {
     const float forwardSpeed = std::abs(glm::dot(velocity, forward));
     const float rimSpeed = std::abs(axleSpin) * radius;
+    const float sideSlip = std::abs(glm::dot(velocity, axle));
     SkidReading r;
-    r.skidding = rimSpeed > forwardSpeed + kSlipToleranceMps || rimSpeed < forwardSpeed - kSlipToleranceMps;
-    r.skidSpeed = std::abs(rimSpeed - glm::length(velocity));
+    r.skidding = rimSpeed > forwardSpeed + kSlipToleranceMps || rimSpeed < forwardSpeed - kSlipToleranceMps ||
+                 sideSlip > kSlipToleranceMps;
+    r.skidSpeed = std::max(std::abs(rimSpeed - glm::length(velocity)), sideSlip);
     r.intensity = std::min(r.skidSpeed / WheelSkid::MaxSkidIntensity, 1.0f);
     return r;
 }
@@ -63,7 +65,8 @@ void WheelSkid::onCollisionEnter(const Collision&) {
 void WheelSkid::onCollisionStay(const Collision& c) {
     if (!wheel || !sphereCollider || !rb || c.contacts.empty()) return;
     const float axleSpin = transform().inverseTransformDirection(wheel->angularVelocity()).x;
-    const SkidReading skid = readSkid(axleSpin, wheel->velocity(), rb->transform().forward(), sphereCollider->radius);
+    const SkidReading skid = readSkid(axleSpin, wheel->velocity(), rb->transform().forward(), transform().right(),
+                                       sphereCollider->radius);
     if (!skid.skidding) {
         quiet();
         lastSkid = -1;

@@ -12,13 +12,14 @@ class TireSmoke;
 // How a tyre meets the ground in one physics step.
 struct SkidReading {
     bool skidding = false; // spinning faster or slower than the ground goes by
-    float skidSpeed = 0;   // m/s, the rim's speed against the wheel's
+    float skidSpeed = 0;   // m/s, the rim's speed against the wheel's, or the side slip
     float intensity = 0;   // 0..1: skidSpeed over WheelSkid::MaxSkidIntensity
 };
 
 // `axleSpin` rad/s about the axle, `velocity` the wheel's (m/s, world), `forward` the
-// chassis's forward axis (world, unit), `radius` the tyre's (m).
-SkidReading readSkid(float axleSpin, const vec3& velocity, const vec3& forward, float radius);
+// chassis's forward axis and `axle` the wheel's (world, unit), `radius` the tyre's (m). A tyre
+// that slides along its axle skids too, however it rolls: a power slide leaves its marks.
+SkidReading readSkid(float axleSpin, const vec3& velocity, const vec3& forward, const vec3& axle, float radius);
 
 // A tyre that spins or slides on the ground: its skid sound, its marks on static ground and
 // its smoke when it slides hard. Reads the wheel's motion only, so it changes nothing of the

@@ -80,7 +80,7 @@ TEST(Skidmarks, TheRingOverwritesItsOldestSectionAndQuadInPlace) {
     EXPECT_EQ(mesh.positions[2], s.marks.section(0).Posl);
 }
 
-TEST(WheelSkid, SpinningInPlaceAndALockedSlideAreSkidsOfTheirSpeed) {
+TEST(WheelSkid, SpinningSlidingAndSideSlipsAreSkidsOfTheirSpeed) {
     const struct {
         const char* what;
         float axleSpin; // rad/s, radius 1 m
@@ -92,9 +92,12 @@ TEST(WheelSkid, SpinningInPlaceAndALockedSlideAreSkidsOfTheirSpeed) {
         {"locked at 15 m/s", 0, vec3(0, 0, 15), true, 0.75f},
         {"rolling", 15, vec3(0, 0, 15), false, 0},
         {"rolling within 1 m/s of the ground", 15.8f, vec3(0, 0, -15), false, 0},
+        {"sliding sideways, not turning", 0, vec3(5, 0, 0), true, 0.25f},
+        {"rolling and sliding sideways at 5 m/s", 10, vec3(5, 0, 10), true, 0.25f},
+        {"rolling with a side slip within 1 m/s", 10, vec3(0.8f, 0, 10), false, 0},
     };
     for (const auto& c : cases) {
-        const SkidReading r = readSkid(c.axleSpin, c.velocity, vec3(0, 0, 1), 1);
+        const SkidReading r = readSkid(c.axleSpin, c.velocity, vec3(0, 0, 1), vec3(1, 0, 0), 1);
         EXPECT_EQ(r.skidding, c.skidding) << c.what;
         if (c.skidding) {
             EXPECT_NEAR(r.intensity, c.intensity, 1e-5f) << c.what;
