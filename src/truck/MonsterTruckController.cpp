@@ -14,6 +14,7 @@
 #include "truck/TrickDetector.h"
 #include "truck/TruckManager.h"
 #include "truck/Wheel.h"
+#include "truck/WheelSkid.h"
 
 #include <algorithm>
 #include <cmath>
@@ -277,8 +278,11 @@ void MonsterTruckController::setDamage(bool on) {
 }
 
 void MonsterTruckController::setWheelParticles(bool on) {
-    for (size_t i = 0; i < wheelJoints.size(); ++i)
+    for (size_t i = 0; i < wheelJoints.size(); ++i) {
         if (Wheel* wheel = wheelOn(i)) wheel->shouldParticle = on;
+        if (auto* skid = wheelJoints[i] ? wheelJoints[i]->gameObject().getComponent<WheelSkid>() : nullptr)
+            skid->shouldSmoke = on;
+    }
 }
 
 void MonsterTruckController::detachBody() {

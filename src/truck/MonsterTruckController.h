@@ -73,7 +73,7 @@ public:
     bool grounded();
     // Contacts damage the truck and its wheels (the settings' switch, or the mode's rule).
     void setDamage(bool on);
-    // The wheels throw gravel (the graphics level).
+    // The wheels throw gravel and skidding tyres smoke (the particles setting).
     void setWheelParticles(bool on);
 
     bool isOn() const { return on; }

@@ -82,7 +82,7 @@ void WheelSkid::onCollisionStay(const Collision& c) {
     // Marks only on static ground: rubber left on another truck or a prop would float off it.
     if (skidmarks && !c.otherBody) lastSkid = skidmarks->AddSkidMark(at, contact.normal, skid.intensity, lastSkid);
     if (!smoke) return;
-    if (skid.intensity > 0.5f) smoke->playSmoke();
+    if (shouldSmoke && skid.intensity > 0.5f) smoke->playSmoke();
     else smoke->stopSmoke();
 }
 

@@ -33,6 +33,7 @@ public:
     TireSmoke* smoke = nullptr;               // optional
     AudioSourceComponent* skidSound = nullptr; // looping, muted while not skidding
     AudioSourceComponent* tireImpact = nullptr; // each new contact
+    bool shouldSmoke = true; // the particles setting: off, a skid only marks and sounds
 
     void configure(const Fields& f) override;
     void awake() override;

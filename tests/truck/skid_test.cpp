@@ -130,6 +130,14 @@ TEST(WheelSkid, ASlideSoundsAndSmokesButMarksOnlyStaticGround) {
     skid.onCollisionExit({});
     EXPECT_TRUE(skid.skidSound->mute);
     EXPECT_FALSE(skid.smoke->smoking());
+
+    // With particles switched off the slide still sounds, but no smoke rises.
+    truck.setWheelParticles(false);
+    Collision ground;
+    ground.contacts.push_back({wheelObject.transform().position() - vec3(0, 0.85f, 0), up});
+    skid.onCollisionStay(ground);
+    EXPECT_FALSE(skid.skidSound->mute);
+    EXPECT_FALSE(skid.smoke->smoking());
 }
 
 } // namespace
