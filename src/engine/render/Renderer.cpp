@@ -98,7 +98,8 @@ bool Renderer::Impl::init(const std::string& version, std::string& error) {
         !particle.build(version, shaders::kParticleVertex, shaders::kParticleFragment,
                         "particle", error) ||
         !blur.build(version, shaders::kFullscreenVertex, shaders::kBlurFragment, "blur", error) ||
-        !upscale.build(version, shaders::kFullscreenVertex, shaders::kUpscaleFragment, "upscale", error))
+        !upscale.build(version, shaders::kFullscreenVertex, shaders::kUpscaleFragment, "upscale", error) ||
+        !staticBatch.init(version, error))
         return false;
     litVariants.back().reset();
     skyVariants.back().reset();
@@ -235,6 +236,8 @@ void Renderer::Impl::uploadMesh(GpuMesh& gpu, const MeshData& mesh) {
     }
     glBindVertexArray(0);
     gpu.indexCount = static_cast<GLsizei>(mesh.indices.size());
+    gpu.vertexCount = static_cast<GLsizei>(mesh.positions.size());
+    ++gpu.uploads;
     gpu.bounds = computeBounds(mesh);
 }
 
@@ -443,6 +446,7 @@ void Renderer::render(const RenderScene& scene, int widthPx, int heightPx) {
     if (widthPx <= 0 || heightPx <= 0)
         return;
 
+    r.staticBatch.refresh(scene.items, r.meshes);
     r.drawList.clear();
     r.shadowList.clear();
     const glm::vec3 eyeCentre = scene.camera.positionM;
