@@ -13,7 +13,6 @@ namespace cf {
 namespace {
 
 constexpr int kPiecesPerRow = 256;  // four texels each
-constexpr std::size_t kMaxMergedVerticesPerMesh = 2048;
 
 struct BatchVertex {
     glm::vec3 position;  // object space, as the piece's own mesh has it
@@ -89,41 +88,24 @@ void StaticBatch::refresh(const std::vector<DrawItem>& items, const HandlePool<G
         const GpuMesh* mesh = item.isStatic ? meshes.get(item.mesh) : nullptr;
         if (!mesh || mesh->uploads != 1 || mesh->indexCount == 0)
             continue;
-        pieceOfItem_[i] = static_cast<std::uint32_t>(frameKeys_.size());  // its key, for now
+        pieceOfItem_[i] = static_cast<std::uint32_t>(frameKeys_.size());
         frameKeys_.push_back({item.mesh, item.model});
     }
     if (frameKeys_ != keys_) {
         std::swap(keys_, frameKeys_);
         rebuild(meshes);
     }
-    for (std::uint32_t& piece : pieceOfItem_)
-        if (piece != kNoPiece)
-            piece = pieceOfKey_[piece];
 }
 
 void StaticBatch::rebuild(const HandlePool<GpuMesh, MeshTag>& meshes) {
-    // A mesh repeated by many static items is one instanced draw already; merging its copies
-    // would save that one draw but fetch every vertex's matrix from the texture, so meshes
-    // with many vertices over all their copies stay out.
-    std::unordered_map<std::uint32_t, std::size_t> verticesOfMesh;
-    for (const Key& key : keys_)
-        verticesOfMesh[key.mesh.index] += static_cast<std::size_t>(meshes.get(key.mesh)->vertexCount);
-    pieceOfKey_.assign(keys_.size(), kNoPiece);
-    std::vector<const Key*> merged;
-    for (std::size_t k = 0; k < keys_.size(); ++k)
-        if (verticesOfMesh[keys_[k].mesh.index] <= kMaxMergedVerticesPerMesh) {
-            pieceOfKey_[k] = static_cast<std::uint32_t>(merged.size());
-            merged.push_back(&keys_[k]);
-        }
-
     pieces_.clear();
     indices_.clear();
     std::vector<BatchVertex> vertices;
     std::unordered_map<std::uint32_t, MeshCopy> copies;  // by mesh slot: pieces repeat meshes
-    const int rows = std::max(1, (static_cast<int>(merged.size()) + kPiecesPerRow - 1) / kPiecesPerRow);
+    const int rows = std::max(1, (static_cast<int>(keys_.size()) + kPiecesPerRow - 1) / kPiecesPerRow);
     std::vector<glm::mat4> models(static_cast<std::size_t>(rows * kPiecesPerRow), glm::mat4(1.0f));
-    for (std::size_t k = 0; k < merged.size(); ++k) {
-        const Key& key = *merged[k];
+    for (std::size_t k = 0; k < keys_.size(); ++k) {
+        const Key& key = keys_[k];
         auto [copy, fresh] = copies.try_emplace(key.mesh.index);
         if (fresh) {
             const GpuMesh& mesh = *meshes.get(key.mesh);
@@ -140,7 +122,6 @@ void StaticBatch::rebuild(const HandlePool<GpuMesh, MeshTag>& meshes) {
             indices_.push_back(base + index);
         models[k] = key.model;
     }
-    vertexCount_ = static_cast<GLuint>(vertices.size());
     glBindBuffer(GL_ARRAY_BUFFER, vbo_);
     glBufferData(GL_ARRAY_BUFFER, bytesOf(vertices), vertices.data(), GL_STATIC_DRAW);
     glActiveTexture(GL_TEXTURE0 + kPieceModelsUnit);
@@ -187,9 +168,7 @@ StaticBatch::Drawn StaticBatch::drawPicks(const glm::mat4& viewProj) {
             glDisable(GL_CULL_FACE);
         else
             glEnable(GL_CULL_FACE);
-        // The range spares the driver a scan of the indices for their bounds on every draw.
-        glDrawRangeElements(GL_TRIANGLES, 0, vertexCount_ - 1, counts[side], GL_UNSIGNED_INT,
-                            reinterpret_cast<const void*>(offset));
+        glDrawElements(GL_TRIANGLES, counts[side], GL_UNSIGNED_INT, reinterpret_cast<const void*>(offset));
         offset += static_cast<std::size_t>(counts[side]) * sizeof(GLuint);
         ++drawn.drawCalls;
         drawn.triangles += counts[side] / 3;

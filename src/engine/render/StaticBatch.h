@@ -32,8 +32,7 @@ public:
 
     bool init(const std::string& glslVersion, std::string& error);
     // Matches the batch to this frame's static items, rebuilding it when they or their poses
-    // changed. Meshes that were ever updated stay out: they change too often to merge. So do
-    // meshes repeated so often that their copies hold many vertices (see rebuild).
+    // changed. Meshes that were ever updated stay out: they change too often to merge.
     void refresh(const std::vector<DrawItem>& items, const HandlePool<GpuMesh, MeshTag>& meshes);
     std::uint32_t pieceOf(std::uint32_t item) const {
         return item < pieceOfItem_.size() ? pieceOfItem_[item] : kNoPiece;
@@ -63,10 +62,8 @@ private:
     GlProgram program_;
     GLint viewProj_ = -1;
     GLuint vao_ = 0, vbo_ = 0, ibo_ = 0, models_ = 0;
-    GLuint vertexCount_ = 0;
-    std::vector<Key> keys_;  // this scene's static items, in scene order
+    std::vector<Key> keys_;  // the pieces the buffer holds, in scene order
     std::vector<Key> frameKeys_;
-    std::vector<std::uint32_t> pieceOfKey_;  // kNoPiece for an item drawn on its own
     std::vector<Piece> pieces_;
     std::vector<std::uint32_t> pieceOfItem_;
     std::vector<GLuint> indices_;  // every piece's, pointing into the shared vertices
