@@ -250,47 +250,6 @@ TEST_F(RenderSmoke, DestroyedMeshesAreSkippedAndUpdatedMeshesRedraw) {
     EXPECT_FALSE(renderer_->createMesh(broken).isValid());
 }
 
-// The shadow map and the depth pre-pass draw static pieces from one merged buffer. The picture
-// must be the very same as with each piece drawn alone, also after a static piece is moved
-// (the buffer is rebuilt, or the old pose would still cast its shadow).
-TEST_F(RenderSmoke, StaticPiecesDrawExactlyAsAloneAndFollowAMove) {
-    RenderMaterial grey, twoSided;
-    grey.baseColour = {0.7f, 0.7f, 0.7f, 1};
-    twoSided.baseColour = {0.2f, 0.4f, 0.9f, 1};
-    twoSided.doubleSided = true;
-    const MaterialId greyMaterial = renderer_->createMaterial(grey);
-    const MaterialId twoSidedMaterial = renderer_->createMaterial(twoSided);
-    const MeshId floor = renderer_->createMesh(makePlane({80, 80}, 8));
-    const MeshId sphere = renderer_->createMesh(makeSphere(1.0f));
-    scene_.items.push_back({floor, greyMaterial, glm::mat4(1.0f)});
-    for (int i = 0; i < 6; ++i)
-        scene_.items.push_back({i % 2 ? sphere : box_, i % 3 ? greyMaterial : twoSidedMaterial,
-                                glm::translate(glm::mat4(1.0f), glm::vec3(float(i) * 2.5f - 6, 1.5f, 12))});
-    scene_.shadows = shadowSettingsForQuality(2);
-    scene_.sun.direction = {1, -1, 0.5f};
-    scene_.camera.positionM = {0, 8, 0};
-    scene_.camera.rotation = lookRotation(scene_.camera.positionM, {0, 0, 12});
-    auto drawWithStatic = [&](bool isStatic) {
-        for (DrawItem& item : scene_.items)
-            item.isStatic = isStatic;
-        TextureImage image = draw();
-        return std::pair(image.rgba, renderer_->stats().drawCalls);
-    };
-    const auto [alone, aloneDraws] = drawWithStatic(false);
-    const auto [batched, batchedDraws] = drawWithStatic(true);
-    EXPECT_TRUE(alone == batched);
-    EXPECT_LT(batchedDraws, aloneDraws);
-
-    scene_.items[1].model = glm::translate(glm::mat4(1.0f), glm::vec3(-6, 4, 16));
-    const auto [moved, movedDraws] = drawWithStatic(true);
-    EXPECT_FALSE(moved == batched) << "the move must show";
-    EXPECT_TRUE(moved == drawWithStatic(false).first);
-    renderer_->destroyMesh(floor);
-    renderer_->destroyMesh(sphere);
-    renderer_->destroyMaterial(greyMaterial);
-    renderer_->destroyMaterial(twoSidedMaterial);
-}
-
 // The scene target is freed while the scene draws straight into the window, and made again
 // when the scale drops once more.
 TEST_F(RenderSmoke, ALowerScaleDrawsAlikeAfterAStretchAtFullScale) {

@@ -17,10 +17,6 @@ struct DrawItem {
     MaterialId material;
     glm::mat4 model{1.0f};  // object to world, metres
     bool castsShadow = true;
-    // Set for a piece that has not moved and is not expected to: the shadow map and the depth
-    // pre-pass draw such pieces from one merged buffer, in a couple of draw calls. The buffer is
-    // rebuilt whenever the static pieces or their poses change.
-    bool isStatic = false;
 };
 
 // A depth-of-field-like blur. Distances are mapped to 0..1 as sqrt(distance / camera far), so

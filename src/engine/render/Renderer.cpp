@@ -98,8 +98,7 @@ bool Renderer::Impl::init(const std::string& version, std::string& error) {
         !particle.build(version, shaders::kParticleVertex, shaders::kParticleFragment,
                         "particle", error) ||
         !blur.build(version, shaders::kFullscreenVertex, shaders::kBlurFragment, "blur", error) ||
-        !upscale.build(version, shaders::kFullscreenVertex, shaders::kUpscaleFragment, "upscale", error) ||
-        !staticBatch.init(version, error))
+        !upscale.build(version, shaders::kFullscreenVertex, shaders::kUpscaleFragment, "upscale", error))
         return false;
     litVariants.back().reset();
     skyVariants.back().reset();
@@ -236,8 +235,6 @@ void Renderer::Impl::uploadMesh(GpuMesh& gpu, const MeshData& mesh) {
     }
     glBindVertexArray(0);
     gpu.indexCount = static_cast<GLsizei>(mesh.indices.size());
-    gpu.vertexCount = static_cast<GLsizei>(mesh.positions.size());
-    ++gpu.uploads;
     gpu.bounds = computeBounds(mesh);
 }
 
@@ -457,7 +454,6 @@ void Renderer::render(const RenderScene& scene, int widthPx, int heightPx) {
     if (widthPx <= 0 || heightPx <= 0)
         return;
 
-    r.staticBatch.refresh(scene.items, r.meshes);
     r.drawList.clear();
     r.shadowList.clear();
     const glm::vec3 eyeCentre = scene.camera.positionM;

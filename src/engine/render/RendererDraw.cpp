@@ -78,11 +78,9 @@ void Renderer::Impl::renderShadows(const RenderScene& scene) {
     glUniformMatrix4fv(depthViewProj, 1, GL_FALSE, glm::value_ptr(lightViewProj));
     instances.clear();
     runs.clear();
-    staticBatch.clearPicks();
     gatherRuns(scene, shadowList, frustum, DrawPass::Shadow, runs);
     uploadInstances();
     drawRuns(runs, DrawPass::Shadow);
-    drawStaticPicks(lightViewProj);
     glDisable(GL_POLYGON_OFFSET_FILL);
 }
 
@@ -183,7 +181,6 @@ void Renderer::Impl::drawItems(const RenderScene& scene, const EyeView& current)
     occluderRuns.clear();
     gatherRuns(scene, drawList, frustum, DrawPass::Lit, runs);
     std::sort(occluders.begin(), occluders.end(), byKey);
-    staticBatch.clearPicks();
     gatherRuns(scene, occluders, frustum, DrawPass::Depth, occluderRuns);
     uploadInstances();
     // Depth first from the pieces that hide much for few triangles, so that the costly lit
@@ -192,7 +189,6 @@ void Renderer::Impl::drawItems(const RenderScene& scene, const EyeView& current)
     glUniformMatrix4fv(depthViewProj, 1, GL_FALSE, glm::value_ptr(current.viewProj));
     glColorMask(GL_FALSE, GL_FALSE, GL_FALSE, GL_FALSE);
     drawRuns(occluderRuns, DrawPass::Depth);
-    drawStaticPicks(current.viewProj);
     glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
     glDepthFunc(GL_LEQUAL);
     drawRuns(runs, DrawPass::Lit);
@@ -222,15 +218,6 @@ void Renderer::Impl::gatherRuns(const RenderScene& scene, const std::vector<Draw
         if (pass == DrawPass::Lit && !material->material.transparent &&
             coversItsCost(centre, radius, mesh->indexCount / 3))
             occluders.push_back({depthKey(material->material, item.mesh), ref.item});
-        if (pass == DrawPass::Shadow)
-            ++stats.shadowCasters;
-        else if (pass == DrawPass::Lit)
-            ++stats.itemsDrawn;
-        if (const std::uint32_t piece = staticBatch.pieceOf(ref.item);
-            pass != DrawPass::Lit && piece != StaticBatch::kNoPiece) {
-            staticBatch.pick(piece, material->material.doubleSided);
-            continue;
-        }
         const auto index = static_cast<std::uint32_t>(instances.size());
         instances.push_back({item.model, glm::transpose(glm::inverse(glm::mat3(item.model)))});
         DrawRun* last = out.empty() ? nullptr : &out.back();
@@ -242,6 +229,10 @@ void Renderer::Impl::gatherRuns(const RenderScene& scene, const std::vector<Draw
             ++last->count;
         else
             out.push_back({mesh, material, index, 1});
+        if (pass == DrawPass::Shadow)
+            ++stats.shadowCasters;
+        else if (pass == DrawPass::Lit)
+            ++stats.itemsDrawn;
     }
 }
 
@@ -290,11 +281,6 @@ void Renderer::Impl::drawRuns(const std::vector<DrawRun>& list, DrawPass pass) {
     }
 }
 
-void Renderer::Impl::drawStaticPicks(const glm::mat4& viewProj) {
-    const StaticBatch::Drawn drawn = staticBatch.drawPicks(viewProj);
-    stats.drawCalls += drawn.drawCalls;
-    stats.triangles += drawn.triangles;
-}
 
 void Renderer::Impl::drawFullscreen() const {
     glBindVertexArray(fullscreenVao);

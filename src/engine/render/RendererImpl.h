@@ -7,7 +7,6 @@
 #include "engine/render/GlProgram.h"
 #include "engine/render/MaterialLooks.h"
 #include "engine/render/Particles.h"
-#include "engine/render/StaticBatch.h"
 
 #include <glm/glm.hpp>
 
@@ -24,7 +23,7 @@ enum VertexAttribute : GLuint {
     kInstanceModel = 8,    // four columns
     kInstanceNormal = 12,  // three columns
 };
-enum TextureUnit : GLint { kAlbedoUnit = 0, kNormalUnit = 1, kShadowUnit = 2, kPieceModelsUnit = 3 };
+enum TextureUnit : GLint { kAlbedoUnit = 0, kNormalUnit = 1, kShadowUnit = 2 };
 // What a material reads beyond its uniforms; each combination is its own lit shader variant.
 enum MaterialFeature : int { kHasAlbedo = 1, kHasNormalMap = 2, kHasVertexColour = 4 };
 constexpr int kMaterialFeatureSets = 8;
@@ -39,8 +38,6 @@ struct GpuMesh {
     GLsizeiptr vboBytes = 0;
     GLsizeiptr iboBytes = 0;
     GLsizei indexCount = 0;
-    GLsizei vertexCount = 0;
-    std::uint32_t uploads = 0;  // 1 for a mesh never updated
     Bounds bounds;
 };
 
@@ -214,7 +211,6 @@ struct Renderer::Impl {
     std::vector<DrawRun> runs;
     std::vector<DrawRef> occluders;  // this eye's depth pre-pass, by culling and mesh
     std::vector<DrawRun> occluderRuns;
-    StaticBatch staticBatch;
     RenderStats stats;
 
     ~Impl();
@@ -239,7 +235,6 @@ struct Renderer::Impl {
     bool coversItsCost(const glm::vec3& centreM, float radiusM, GLsizei triangles) const;
     void uploadInstances();
     void drawRuns(const std::vector<DrawRun>& list, DrawPass pass);
-    void drawStaticPicks(const glm::mat4& viewProj);
     void drawFullscreen() const;
 };
 

@@ -196,24 +196,6 @@ void main() {
 }
 )";
 
-// The static batch's pieces in one buffer: each vertex names its piece, whose model matrix is
-// a row of four texels. The position is worked out as kDepthVertex does, so the depths match.
-const char* const kStaticDepthVertex = R"(
-layout(location = 0) in vec3 aPosition;
-layout(location = 1) in float aPiece;
-uniform mat4 uViewProj;
-uniform highp sampler2D uPieceModels;
-invariant gl_Position;
-void main() {
-    int piece = int(aPiece);
-    ivec2 at = ivec2(piece % PIECES_PER_ROW * 4, piece / PIECES_PER_ROW);
-    mat4 model = mat4(texelFetch(uPieceModels, at, 0), texelFetch(uPieceModels, at + ivec2(1, 0), 0),
-                      texelFetch(uPieceModels, at + ivec2(2, 0), 0), texelFetch(uPieceModels, at + ivec2(3, 0), 0));
-    vec4 world = model * vec4(aPosition, 1.0);
-    gl_Position = uViewProj * world;
-}
-)";
-
 const char* const kDepthFragment = R"(
 out vec4 fragColour;
 void main() { fragColour = vec4(1.0); }

@@ -7,7 +7,6 @@
 #include "engine/components/MeshRenderer.h"
 #include "engine/components/ParticleSystemComponent.h"
 #include "engine/components/PointLightComponent.h"
-#include "engine/components/Rigidbody.h"
 #include "engine/core/Scene.h"
 
 #include <algorithm>
@@ -92,16 +91,6 @@ std::vector<MaterialId>& RenderSystem::materialsFor(const MeshRenderer& r) {
     return ids;
 }
 
-bool RenderSystem::staysStill(const MeshRenderer& r) {
-    const std::uint64_t stamp = r.transform().poseStamp();
-    auto [it, first] = stillness_.try_emplace(&r);
-    Stillness& s = it->second;
-    if (first) s.still = !r.gameObject().getComponentInParent<Rigidbody>();
-    else if (stamp != s.poseStamp) s.still = false;
-    s.poseStamp = stamp;
-    return s.still;
-}
-
 void RenderSystem::frameWorked(float busySeconds, int targetFps) {
     resolution_.update(DynamicResolution::forQuality(graphicsQuality, targetFps), busySeconds);
 }
@@ -112,7 +101,6 @@ void RenderSystem::forgetScene() {
     materials_.clear();
     for (auto& [r, own] : ownMeshes_) renderer_.destroyMesh(own.id);
     ownMeshes_.clear();
-    stillness_.clear();
     renderer_.releaseShaderVariants();
 }
 
@@ -142,15 +130,14 @@ void RenderSystem::render(Scene& scene, int widthPx, int heightPx, float dt) {
         const MeshId mesh = r.ownMesh() ? ownMeshFor(r) : meshFor(r.shape);
         const auto& ids = materialsFor(r);
         const glm::mat4 model = r.transform().localToWorld();
-        const bool still = staysStill(r);
-        frame_.items.push_back({mesh, ids.front(), model, r.castShadows, still});
+        frame_.items.push_back({mesh, ids.front(), model, r.castShadows});
         // A tyre's extra slots paint its rim (1) and hub (2).
         if (r.shape.primitive == "tyre" && ids.size() >= 3) {
             const float radius = r.shape.size.x * 0.5f, width = r.shape.size.y;
             MeshShape rim{"rimX", vec3(radius * 2 * r.shape.rimSize, width * 0.82f, 0), r.shape.segments};
             MeshShape hub{"rimX", vec3(radius * 0.5f, width * 0.9f, 0), 12};
-            frame_.items.push_back({meshFor(rim), ids[1], model, false, still});
-            frame_.items.push_back({meshFor(hub), ids[2], model, false, still});
+            frame_.items.push_back({meshFor(rim), ids[1], model, false});
+            frame_.items.push_back({meshFor(hub), ids[2], model, false});
         }
     });
     scene.forEach<PointLightComponent>([&](PointLightComponent& l) {

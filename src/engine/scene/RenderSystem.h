@@ -51,10 +51,6 @@ private:
     MeshId ownMeshFor(MeshRenderer& renderer);
     TextureId textureFor(const std::string& name);
     std::vector<MaterialId>& materialsFor(const MeshRenderer& renderer);
-    // Whether a renderer's piece may join the renderer's static batch: it hangs under no rigid
-    // body and has not moved since it was first drawn. One that moves leaves for good, so a
-    // piece moved by code costs one rebuild of the batch, not one a frame.
-    bool staysStill(const MeshRenderer& renderer);
 
     Renderer& renderer_;
     RenderScene frame_;
@@ -69,11 +65,6 @@ private:
         std::uint64_t stamp = 0;
     };
     std::unordered_map<const MeshRenderer*, OwnMesh> ownMeshes_;
-    struct Stillness {
-        std::uint64_t poseStamp = 0;
-        bool still = true;
-    };
-    std::unordered_map<const MeshRenderer*, Stillness> stillness_;
     ParticleSystem rain_{rainPreset()};
     DynamicResolution resolution_;
 };
