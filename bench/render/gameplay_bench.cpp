@@ -11,7 +11,8 @@
 // makes (each type the renderer, the camera rig and the UI visit, with nothing done per
 // component). With --dynamic the resolution scale follows the frame times as in the game,
 // holding 60 frames per second; the scale of the last frame is printed. cpu_ms is the CPU time of all
-// the process's threads per frame (the software renderer's too). The screenshot is the last frame
+// the process's threads per frame (the software renderer's too); main_ms the median CPU time of
+// the main thread alone per frame (its draw issue among it). The screenshot is the last frame
 // measured, to check what was measured.
 #include "common/GameMode.h"
 #include "common/Selection.h"
@@ -40,6 +41,7 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <ctime>
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -68,6 +70,15 @@ double processCpuMs() {
     getrusage(RUSAGE_SELF, &usage);
     auto ms = [](const timeval& t) { return static_cast<double>(t.tv_sec) * 1000 + static_cast<double>(t.tv_usec) / 1000; };
     return ms(usage.ru_utime) + ms(usage.ru_stime);
+}
+
+// CPU time of the calling thread alone, in milliseconds: the main thread's share of a frame
+// (scene walk, draw issue, the driver's vertex work and binning), which a busy machine's other
+// processes barely move, unlike the wall clock.
+double threadCpuMs() {
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return static_cast<double>(t.tv_sec) * 1000 + static_cast<double>(t.tv_nsec) / 1e6;
 }
 
 double median(std::vector<double> v) {
@@ -195,19 +206,21 @@ int run(const BenchOptions& options) {
                 game->run.started = false;
         }
 
-    std::printf("%-8s %10s %10s %8s %8s %8s %10s %8s %6s %8s\n", "quality", "frame_ms", "scene_ms", "ui_ms", "fps", "draws",
-                "triangles", "walk_us", "scale", "cpu_ms");
+    std::printf("%-8s %10s %10s %8s %8s %8s %10s %8s %6s %8s %8s\n", "quality", "frame_ms", "scene_ms", "ui_ms", "fps", "draws",
+                "triangles", "walk_us", "scale", "cpu_ms", "main_ms");
     for (int quality = options.firstQuality; quality <= options.lastQuality; ++quality) {
         present.renderSystem().graphicsQuality = quality;
-        std::vector<double> frameMs, sceneMs, uiMs, walkUs;
+        std::vector<double> frameMs, sceneMs, uiMs, walkUs, mainMs;
         const double cpuStartMs = processCpuMs();
         for (int i = 0; i < options.frames; ++i) {
             if (quality == options.lastQuality && i == options.frames - 1)
                 present.screenshotPath = options.screenshot;
             const auto start = Clock::now();
+            const double mainStartMs = threadCpuMs();
             opened.window->pumpEvents();
             engine.frame(kFrameS);
             frameMs.push_back(msSince(start));
+            mainMs.push_back(threadCpuMs() - mainStartMs);
             if (options.dynamic) present.renderSystem().frameWorked(static_cast<float>(frameMs.back() / 1000), 60);
             sceneMs.push_back(present.sceneMs);
             uiMs.push_back(present.uiMs);
@@ -216,9 +229,9 @@ int run(const BenchOptions& options) {
         const double cpuPerFrameMs = (processCpuMs() - cpuStartMs) / options.frames;
         const double frame = median(frameMs);
         const RenderStats& stats = created.renderer->stats();
-        std::printf("%-8d %10.2f %10.2f %8.2f %8.1f %8d %10d %8.1f %6.2f %8.1f\n", quality, frame, median(sceneMs),
+        std::printf("%-8d %10.2f %10.2f %8.2f %8.1f %8d %10d %8.1f %6.2f %8.1f %8.2f\n", quality, frame, median(sceneMs),
                     median(uiMs), 1000.0 / frame, stats.drawCalls, stats.triangles, median(walkUs),
-                    present.renderSystem().resolutionScale(), cpuPerFrameMs);
+                    present.renderSystem().resolutionScale(), cpuPerFrameMs, median(mainMs));
         std::fflush(stdout);
     }
     return 0;

@@ -250,6 +250,21 @@ TEST_F(RenderSmoke, DestroyedMeshesAreSkippedAndUpdatedMeshesRedraw) {
     EXPECT_FALSE(renderer_->createMesh(broken).isValid());
 }
 
+// The scene target is freed while the scene draws straight into the window, and made again
+// when the scale drops once more.
+TEST_F(RenderSmoke, ALowerScaleDrawsAlikeAfterAStretchAtFullScale) {
+    addRedBox({0, 0, 5});
+    scene_.resolutionScale = 0.5f;
+    const TextureImage first = draw();
+    scene_.resolutionScale = 1;
+    const Counts full = redPixels(draw());
+    scene_.resolutionScale = 0.5f;
+    const TextureImage again = draw();
+    EXPECT_GT(full.left + full.right, 100);
+    EXPECT_GT(redPixels(again).left + redPixels(again).right, 100);
+    EXPECT_TRUE(first.rgba == again.rgba);
+}
+
 // Vertex colours and each fog mode are compiled into the lit shader only where a draw needs
 // them: a material that asks for vertex colours shows them, one that does not stays untinted,
 // and linear fog hides what lies past its end.

@@ -294,6 +294,17 @@ void Renderer::Impl::ensureSceneTarget(int width, int height) {
     sceneHeight = height;
 }
 
+// Drawing straight into the window needs no scene target: its megabytes go back until the
+// scale drops or a blur asks for it again.
+void Renderer::Impl::releaseSceneTarget() {
+    if (!sceneFbo)
+        return;
+    const GLuint ownTextures[] = {sceneColour, sceneDepth};
+    glDeleteTextures(2, ownTextures);
+    glDeleteFramebuffers(1, &sceneFbo);
+    sceneFbo = sceneColour = sceneDepth = 0;
+    sceneWidth = sceneHeight = 0;
+}
 
 Renderer::Renderer(std::unique_ptr<Impl> impl) : impl_(std::move(impl)) {}
 Renderer::~Renderer() = default;
@@ -494,6 +505,8 @@ void Renderer::render(const RenderScene& scene, int widthPx, int heightPx) {
     const bool offscreen = blur || scale < 1;
     if (offscreen)
         r.ensureSceneTarget(widthPx, heightPx);
+    else
+        r.releaseSceneTarget();
     glBindFramebuffer(GL_FRAMEBUFFER, offscreen ? r.sceneFbo : 0);
     glViewport(0, 0, widthPx, heightPx);
     glDepthMask(GL_TRUE);

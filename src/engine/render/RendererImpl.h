@@ -222,6 +222,7 @@ struct Renderer::Impl {
     void uploadMesh(GpuMesh& gpu, const MeshData& mesh);
     void ensureShadowMap(const ShadowSettings& settings);
     void ensureSceneTarget(int width, int height);
+    void releaseSceneTarget();
     void renderShadows(const RenderScene& scene);
     void setFrameUniforms(const RenderScene& scene);
     void drawEye(const RenderScene& scene, const EyeView& eye);
