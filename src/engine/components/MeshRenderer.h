@@ -61,6 +61,7 @@ public:
     MeshShape shape;
     std::vector<Material> materials;
     bool castShadows = true;
+    bool occludes = false; // the mesh is a closed box filling its bounds: what it hides is not drawn
 
     void configure(const Fields& f) override;
 

@@ -142,7 +142,7 @@ void RenderSystem::render(Scene& scene, int widthPx, int heightPx, float dt) {
         const MeshId mesh = r.ownMesh() ? ownMeshFor(r) : shapeMeshFor(r);
         const auto& ids = materialsFor(r);
         const glm::mat4 model = r.transform().localToWorld();
-        frame_.items.push_back({mesh, ids.front(), model, r.castShadows});
+        frame_.items.push_back({mesh, ids.front(), model, r.castShadows, r.occludes});
         // A tyre's extra slots paint its rim (1) and hub (2).
         if (r.shape.primitive == "tyre" && ids.size() >= 3) {
             const float radius = r.shape.size.x * 0.5f, width = r.shape.size.y;
