@@ -110,6 +110,7 @@ void CityBuilding::awake() {
             }
     }
     GameObject& wallObject = part("Walls", boxAt(vec3(0, h / 2, 0), vec3(footprint.x, h, footprint.y)), wallColor, 0.15f, true);
+    wallObject.getComponent<MeshRenderer>()->occludes = true;
     auto& collider = wallObject.addComponent<BoxColliderComponent>();
     collider.size = vec3(footprint.x, h, footprint.y);
     collider.center = vec3(0, h / 2, 0);

@@ -25,6 +25,7 @@ struct Material {
 
     // Shader-style property access; "_Color" is the base colour.
     void setColor(const std::string& property, const vec4& value);
+    bool operator==(const Material&) const = default;
 };
 
 // A material slot as data gives it: color, texture, normalMap, tiling, emission, smoothness,
@@ -47,6 +48,7 @@ struct MeshShape {
     float sideDepth = 0;            // profile: metres the sides reach below the outline; 0: ground
     // Texture-coordinate sets beyond the first (1..3) that alternate looks can switch to.
     int uvSets = 1;
+    bool operator==(const MeshShape&) const = default;
 };
 
 // The triangles of a shape, for drawing and for mesh colliders alike.
@@ -59,6 +61,7 @@ public:
     MeshShape shape;
     std::vector<Material> materials;
     bool castShadows = true;
+    bool occludes = false; // the mesh is a closed box filling its bounds: what it hides is not drawn
 
     void configure(const Fields& f) override;
 

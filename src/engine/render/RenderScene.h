@@ -17,6 +17,8 @@ struct DrawItem {
     MaterialId material;
     glm::mat4 model{1.0f};  // object to world, metres
     bool castsShadow = true;
+    // A closed opaque box filling its mesh's bounds: the draws it hides are skipped.
+    bool occludes = false;
 };
 
 // A depth-of-field-like blur. Distances are mapped to 0..1 as sqrt(distance / camera far), so

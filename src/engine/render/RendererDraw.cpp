@@ -30,6 +30,10 @@ float maxScale(const glm::mat4& m) {
 // A depth pre-pass entry must hide at least this many pixels per triangle it sets up.
 constexpr float kPrepassPixelsPerTriangle = 64.0f;
 
+// The boxes that hide draws, per eye: the biggest few on screen hide nearly all there is to
+// hide, and each costs a test of every item.
+constexpr std::size_t kMaxHidingBoxes = 16;
+
 int shadowKind(const ShadowSettings& s) {
     if (!s.enabled)
         return 0;
@@ -179,6 +183,7 @@ void Renderer::Impl::drawItems(const RenderScene& scene, const EyeView& current)
     runs.clear();
     occluders.clear();
     occluderRuns.clear();
+    gatherHidingFaces(scene, frustum);
     gatherRuns(scene, drawList, frustum, DrawPass::Lit, runs);
     std::sort(occluders.begin(), occluders.end(), byKey);
     gatherRuns(scene, occluders, frustum, DrawPass::Depth, occluderRuns);
@@ -198,6 +203,30 @@ void Renderer::Impl::drawItems(const RenderScene& scene, const EyeView& current)
     glEnable(GL_CULL_FACE);
 }
 
+void Renderer::Impl::gatherHidingFaces(const RenderScene& scene, const Frustum& frustum) {
+    hidingFaces.clear();
+    walls.clear();
+    for (std::uint32_t i = 0; i < scene.items.size(); ++i) {
+        const DrawItem& item = scene.items[i];
+        const MaterialSlot* material = materials.get(item.material);
+        const GpuMesh* mesh = meshes.get(item.mesh);
+        if (!item.occludes || !material || material->material.transparent || !mesh || mesh->indexCount == 0)
+            continue;
+        const glm::vec3 centre = glm::vec3(item.model * glm::vec4(mesh->bounds.centre(), 1.0f));
+        const float radius = mesh->bounds.radius() * maxScale(item.model);
+        if (frustum.intersectsSphere(centre, radius))
+            walls.emplace_back(radius / std::max(glm::length(centre - eye->positionM), 1.0f), i);
+    }
+    const auto kept = static_cast<std::ptrdiff_t>(std::min(walls.size(), kMaxHidingBoxes));
+    std::partial_sort(walls.begin(), walls.begin() + kept, walls.end(),
+                      [](const auto& a, const auto& b) { return a.first > b.first; });
+    for (auto wall = walls.begin(); wall != walls.begin() + kept; ++wall) {
+        const DrawItem& item = scene.items[wall->second];
+        hidingFaces.addBox(meshes.get(item.mesh)->bounds, item.model, eye->positionM, scene.camera.forward(),
+                           scene.camera.nearM);
+    }
+}
+
 // Appends the items of `list` that `frustum` sees to `out`, as runs that each make one
 // instanced draw. The lit pass also picks the occluders of the depth pre-pass on the way.
 void Renderer::Impl::gatherRuns(const RenderScene& scene, const std::vector<DrawRef>& list,
@@ -210,7 +239,8 @@ void Renderer::Impl::gatherRuns(const RenderScene& scene, const std::vector<Draw
             continue;
         const glm::vec3 centre = glm::vec3(item.model * glm::vec4(mesh->bounds.centre(), 1.0f));
         const float radius = mesh->bounds.radius() * maxScale(item.model);
-        if (!frustum.intersectsSphere(centre, radius)) {
+        const bool hidden = pass == DrawPass::Lit && hidingFaces.hides(centre, radius);
+        if (hidden || !frustum.intersectsSphere(centre, radius)) {
             if (pass == DrawPass::Lit)
                 ++stats.itemsCulled;
             continue;

@@ -6,6 +6,7 @@
 #include "engine/render/GlHeaders.h"
 #include "engine/render/GlProgram.h"
 #include "engine/render/MaterialLooks.h"
+#include "engine/render/OccluderFaces.h"
 #include "engine/render/Particles.h"
 
 #include <glm/glm.hpp>
@@ -14,6 +15,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace cf {
@@ -211,6 +213,8 @@ struct Renderer::Impl {
     std::vector<DrawRun> runs;
     std::vector<DrawRef> occluders;  // this eye's depth pre-pass, by culling and mesh
     std::vector<DrawRun> occluderRuns;
+    std::vector<std::pair<float, std::uint32_t>> walls;  // this eye's nearest and biggest hiding boxes
+    OccluderFaces hidingFaces;
     RenderStats stats;
 
     ~Impl();
@@ -230,6 +234,7 @@ struct Renderer::Impl {
     void drawSky(const RenderScene& scene, const EyeView& eye);
     void drawParticles(const RenderScene& scene, const EyeView& eye);
     void bindMaterial(const RenderMaterial& m);
+    void gatherHidingFaces(const RenderScene& scene, const Frustum& frustum);
     void gatherRuns(const RenderScene& scene, const std::vector<DrawRef>& list, const Frustum& frustum,
                     DrawPass pass, std::vector<DrawRun>& out);
     bool coversItsCost(const glm::vec3& centreM, float radiusM, GLsizei triangles) const;

@@ -42,6 +42,15 @@ MeshId RenderSystem::meshFor(const MeshShape& shape) {
     return it->second;
 }
 
+MeshId RenderSystem::shapeMeshFor(const MeshRenderer& r) {
+    Drawn& drawn = drawn_[&r];
+    if (!drawn.mesh.isValid() || !(drawn.shape == r.shape)) {
+        drawn.mesh = meshFor(r.shape);
+        drawn.shape = r.shape;
+    }
+    return drawn.mesh;
+}
+
 MeshId RenderSystem::ownMeshFor(MeshRenderer& r) {
     OwnMesh& own = ownMeshes_[&r];
     const MeshRange rewritten = r.takeRewritten();
@@ -72,7 +81,9 @@ TextureId RenderSystem::textureFor(const std::string& name) {
 }
 
 std::vector<MaterialId>& RenderSystem::materialsFor(const MeshRenderer& r) {
-    auto& ids = materials_[&r];
+    Drawn& drawn = drawn_[&r];
+    auto& ids = drawn.ids;
+    if (!ids.empty() && drawn.materials == r.materials) return ids;
     while (ids.size() < r.materials.size()) ids.push_back(renderer_.createMaterial(RenderMaterial{}));
     for (size_t i = 0; i < r.materials.size(); ++i) {
         const Material& m = r.materials[i];
@@ -88,6 +99,7 @@ std::vector<MaterialId>& RenderSystem::materialsFor(const MeshRenderer& r) {
         rm.transparent = m.transparent;
         renderer_.updateMaterial(ids[i], rm);
     }
+    drawn.materials = r.materials;
     return ids;
 }
 
@@ -96,9 +108,9 @@ void RenderSystem::frameWorked(float busySeconds, int targetFps) {
 }
 
 void RenderSystem::forgetScene() {
-    for (auto& [r, ids] : materials_)
-        for (MaterialId id : ids) renderer_.destroyMaterial(id);
-    materials_.clear();
+    for (auto& [r, drawn] : drawn_)
+        for (MaterialId id : drawn.ids) renderer_.destroyMaterial(id);
+    drawn_.clear();
     for (auto& [r, own] : ownMeshes_) renderer_.destroyMesh(own.id);
     ownMeshes_.clear();
     renderer_.releaseShaderVariants();
@@ -127,10 +139,10 @@ void RenderSystem::render(Scene& scene, int widthPx, int heightPx, float dt) {
         }
     }
     scene.forEach<MeshRenderer>([&](MeshRenderer& r) {
-        const MeshId mesh = r.ownMesh() ? ownMeshFor(r) : meshFor(r.shape);
+        const MeshId mesh = r.ownMesh() ? ownMeshFor(r) : shapeMeshFor(r);
         const auto& ids = materialsFor(r);
         const glm::mat4 model = r.transform().localToWorld();
-        frame_.items.push_back({mesh, ids.front(), model, r.castShadows});
+        frame_.items.push_back({mesh, ids.front(), model, r.castShadows, r.occludes});
         // A tyre's extra slots paint its rim (1) and hub (2).
         if (r.shape.primitive == "tyre" && ids.size() >= 3) {
             const float radius = r.shape.size.x * 0.5f, width = r.shape.size.y;

@@ -1,4 +1,5 @@
 #pragma once
+#include "engine/components/MeshRenderer.h"
 #include "engine/render/Renderer.h"
 #include "engine/render/Particles.h"
 #include "engine/render/RenderScene.h"
@@ -15,9 +16,6 @@
 #include <vector>
 
 namespace cf {
-
-class MeshRenderer;
-struct MeshShape;
 
 // Draws the active scene: walks its mesh renderers, lights and camera, and hands the frame
 // to the renderer. Meshes are made once per shape; materials once per renderer slot.
@@ -45,7 +43,17 @@ public:
     void forgetScene();
 
 private:
+    // What a renderer was drawn with last frame: an unchanged one skips the lookups by shape
+    // text and texture name, which cost more than its draw with a city's thousands of them.
+    struct Drawn {
+        MeshShape shape;
+        MeshId mesh;
+        std::vector<Material> materials;
+        std::vector<MaterialId> ids;
+    };
+
     MeshId meshFor(const MeshShape& shape);
+    MeshId shapeMeshFor(const MeshRenderer& renderer);
     // A renderer's own mesh, uploaded again whenever it was replaced, or in part where it
     // was rewritten.
     MeshId ownMeshFor(MeshRenderer& renderer);
@@ -59,7 +67,7 @@ private:
     std::future<TextureSet> texturesInTheMaking_;
     TextureSet images_; // each dropped once uploaded
     const GeneratedCache* cache_;
-    std::unordered_map<const MeshRenderer*, std::vector<MaterialId>> materials_;
+    std::unordered_map<const MeshRenderer*, Drawn> drawn_;
     struct OwnMesh {
         MeshId id;
         std::uint64_t stamp = 0;
