@@ -27,6 +27,15 @@ float maxScale(const glm::mat4& m) {
                                glm::dot(glm::vec3(m[2]), glm::vec3(m[2]))}));
 }
 
+// The sphere round a mesh's bounds once `model` has placed it in the world.
+struct WorldSphere {
+    glm::vec3 centre;
+    float radius;
+};
+WorldSphere worldSphere(const Bounds& bounds, const glm::mat4& model) {
+    return {glm::vec3(model * glm::vec4(bounds.centre(), 1.0f)), bounds.radius() * maxScale(model)};
+}
+
 // A depth pre-pass entry must hide at least this many pixels per triangle it sets up.
 constexpr float kPrepassPixelsPerTriangle = 64.0f;
 
@@ -212,8 +221,7 @@ void Renderer::Impl::gatherHidingFaces(const RenderScene& scene, const Frustum& 
         const GpuMesh* mesh = meshes.get(item.mesh);
         if (!item.occludes || !material || material->material.transparent || !mesh || mesh->indexCount == 0)
             continue;
-        const glm::vec3 centre = glm::vec3(item.model * glm::vec4(mesh->bounds.centre(), 1.0f));
-        const float radius = mesh->bounds.radius() * maxScale(item.model);
+        const auto [centre, radius] = worldSphere(mesh->bounds, item.model);
         if (frustum.intersectsSphere(centre, radius))
             walls.emplace_back(radius / std::max(glm::length(centre - eye->positionM), 1.0f), i);
     }
@@ -237,8 +245,7 @@ void Renderer::Impl::gatherRuns(const RenderScene& scene, const std::vector<Draw
         const GpuMesh* mesh = meshes.get(item.mesh);
         if (!material || !mesh || mesh->indexCount == 0)
             continue;
-        const glm::vec3 centre = glm::vec3(item.model * glm::vec4(mesh->bounds.centre(), 1.0f));
-        const float radius = mesh->bounds.radius() * maxScale(item.model);
+        const auto [centre, radius] = worldSphere(mesh->bounds, item.model);
         const bool hidden = pass == DrawPass::Lit && hidingFaces.hides(centre, radius);
         if (hidden || !frustum.intersectsSphere(centre, radius)) {
             if (pass == DrawPass::Lit)
