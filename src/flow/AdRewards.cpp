@@ -10,13 +10,10 @@
 #include "truck/MonsterTruckController.h"
 #include "ui/AdGlue.h"
 #include "ui/HighscoreTable.h"
+#include "ui/SceneEdits.h"
 
 namespace cf {
 namespace {
-
-void show(const ObjectRef& o, bool shown) {
-    if (GameObject* g = o.get(); g && g->activeSelf() != shown) g->setActive(shown);
-}
 
 MonsterTruckController* playerTruck(const GameManager& gm) {
     GameObject* t = gm.activeTruck.get();

@@ -11,7 +11,7 @@
 #include "engine/scene/Engine.h"
 #include "engine/ui/Widgets.h"
 #include "flow/GameManager.h"
-#include "flow/SceneEdits.h"
+#include "ui/SceneEdits.h"
 #include "truck/MonsterTruckController.h"
 #include "truck/TrickDetector.h"
 #include "ui/ActionReplay.h"

@@ -16,7 +16,7 @@
 #include "engine/scene/Engine.h"
 #include "engine/ui/Widgets.h"
 #include "flow/GameManager.h"
-#include "flow/SceneEdits.h"
+#include "ui/SceneEdits.h"
 #include "truck/AImodule.h"
 #include "truck/MonsterTruckController.h"
 #include "truck/PlayerDriver.h"

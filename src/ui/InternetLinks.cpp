@@ -6,16 +6,10 @@
 #include "engine/core/Operations.h"
 #include "engine/scene/Engine.h"
 #include "ui/AdService.h"
+#include "ui/SceneEdits.h"
 #include "ui/ShareButton.h"
 
 namespace cf {
-namespace {
-
-void show(const ObjectRef& control, bool shown) {
-    if (GameObject* o = control.get()) o->setActive(shown);
-}
-
-} // namespace
 
 void InternetLinks::configure(const Fields& f) {
     ytbForCashBTN = f.object("ytbForCashBTN");
