@@ -60,7 +60,7 @@ void AdRewards::payMoney() {
     if (!pay(static_cast<float>(amount))) return;
     show(rewardAdPanel, true);
     std::string text = "+"; // appended, not "+" + text: GCC 12 misreads that at -O3
-    if (Text* t = rewardAdText.get()) t->setText(text += std::to_string(amount));
+    setText(rewardAdText, text += std::to_string(amount));
 }
 
 void AdRewards::doubleTheResultsReward() {

@@ -13,6 +13,7 @@
 #include "engine/ui/Widgets.h"
 #include "ui/AdGlue.h"
 #include "ui/EventManager.h"
+#include "ui/SceneEdits.h"
 
 #include <algorithm>
 #include <cmath>
@@ -227,7 +228,7 @@ void HighscoreTable::rewardPlayer() {
     const bool paid = r && r->payReward(cashReward, unlocks);
     if (!r) Log::error("results: the reward of " + wholeNumberText(cashReward) + " is not paid");
     setRewardText(cashReward);
-    if (GameObject* offer = doubleRewardBTN.get()) offer->setActive(paid && !selection().isInEvent && cashReward > 0);
+    show(doubleRewardBTN, paid && !selection().isInEvent && cashReward > 0);
 }
 
 void HighscoreTable::setRewardText(float amount) const {
@@ -277,7 +278,7 @@ void HighscoreTable::doubleReward() {
 }
 
 void HighscoreTable::showDoubledReward(float total) {
-    if (GameObject* offer = doubleRewardBTN.get()) offer->setActive(false);
+    show(doubleRewardBTN, false);
     setRewardText(total);
 }
 

@@ -6,6 +6,7 @@
 #include "engine/scene/Engine.h"
 #include "engine/scene/SystemShell.h"
 #include "ui/LinkAddresses.h"
+#include "ui/SceneEdits.h"
 
 namespace cf {
 
@@ -38,7 +39,7 @@ void ShareButton::ShareText() {
     const std::string text = shareText();
     if (auto* shell = engine().system<SystemShell>()) shell->copyToClipboard(text);
     else Log::info("share: no clipboard in a headless run; the text is: " + text);
-    if (GameObject* n = notice.get()) n->setActive(true);
+    show(notice, true);
 }
 
 } // namespace cf

@@ -5,6 +5,7 @@
 #include "engine/core/Operations.h"
 #include "engine/scene/Engine.h"
 #include "engine/ui/Widgets.h"
+#include "ui/SceneEdits.h"
 
 #include <cmath>
 
@@ -49,9 +50,9 @@ void SponsorBreak::show(const std::string& unit, RewardedAdListener& listener) {
     showingUnit_ = unit;
     elapsed_ = 0;
     const size_t k = nextSponsor_++ % sponsors.size();
-    if (Text* t = sponsorText.get()) t->setText(sponsors[k]);
-    if (Text* t = taglineText.get()) t->setText(k < taglines.size() ? taglines[k] : std::string());
-    if (GameObject* s = skipBtn.get()) s->setActive(false);
+    setText(sponsorText, sponsors[k]);
+    setText(taglineText, k < taglines.size() ? taglines[k] : std::string());
+    cf::show(skipBtn, false);
     Time& time = engine().time();
     pausedTimeScale_ = time.timeScale;
     time.timeScale = 0;
@@ -70,8 +71,8 @@ void SponsorBreak::update() {
 void SponsorBreak::showCountdown() {
     const int left = static_cast<int>(std::ceil(breakSeconds - elapsed_));
     std::string text = "Your reward in "; // appended, not "..." + text: GCC 12 misreads that at -O3
-    if (Text* t = countdownText.get()) t->setText(text += std::to_string(left));
-    if (GameObject* s = skipBtn.get()) s->setActive(elapsed_ >= skipAfterSeconds);
+    setText(countdownText, text += std::to_string(left));
+    cf::show(skipBtn, elapsed_ >= skipAfterSeconds);
 }
 
 void SponsorBreak::skip() {
