@@ -42,8 +42,7 @@ MeshId RenderSystem::meshFor(const MeshShape& shape) {
     return it->second;
 }
 
-MeshId RenderSystem::shapeMeshFor(const MeshRenderer& r) {
-    Drawn& drawn = drawn_[&r];
+MeshId RenderSystem::shapeMeshFor(const MeshRenderer& r, Drawn& drawn) {
     if (!drawn.mesh.isValid() || !(drawn.shape == r.shape)) {
         drawn.mesh = meshFor(r.shape);
         drawn.shape = r.shape;
@@ -80,8 +79,7 @@ TextureId RenderSystem::textureFor(const std::string& name) {
     return id;
 }
 
-std::vector<MaterialId>& RenderSystem::materialsFor(const MeshRenderer& r) {
-    Drawn& drawn = drawn_[&r];
+std::vector<MaterialId>& RenderSystem::materialsFor(const MeshRenderer& r, Drawn& drawn) {
     auto& ids = drawn.ids;
     if (!ids.empty() && drawn.materials == r.materials) return ids;
     while (ids.size() < r.materials.size()) ids.push_back(renderer_.createMaterial(RenderMaterial{}));
@@ -139,8 +137,9 @@ void RenderSystem::render(Scene& scene, int widthPx, int heightPx, float dt) {
         }
     }
     scene.forEach<MeshRenderer>([&](MeshRenderer& r) {
-        const MeshId mesh = r.ownMesh() ? ownMeshFor(r) : shapeMeshFor(r);
-        const auto& ids = materialsFor(r);
+        Drawn& drawn = drawn_[&r];
+        const MeshId mesh = r.ownMesh() ? ownMeshFor(r) : shapeMeshFor(r, drawn);
+        const auto& ids = materialsFor(r, drawn);
         const glm::mat4 model = r.transform().localToWorld();
         frame_.items.push_back({mesh, ids.front(), model, r.castShadows, r.occludes});
         // A tyre's extra slots paint its rim (1) and hub (2).

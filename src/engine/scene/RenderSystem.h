@@ -53,12 +53,12 @@ private:
     };
 
     MeshId meshFor(const MeshShape& shape);
-    MeshId shapeMeshFor(const MeshRenderer& renderer);
+    MeshId shapeMeshFor(const MeshRenderer& renderer, Drawn& drawn);
     // A renderer's own mesh, uploaded again whenever it was replaced, or in part where it
     // was rewritten.
     MeshId ownMeshFor(MeshRenderer& renderer);
     TextureId textureFor(const std::string& name);
-    std::vector<MaterialId>& materialsFor(const MeshRenderer& renderer);
+    std::vector<MaterialId>& materialsFor(const MeshRenderer& renderer, Drawn& drawn);
 
     Renderer& renderer_;
     RenderScene frame_;
