@@ -19,14 +19,6 @@ namespace {
 
 constexpr float kSlipToleranceMps = 1; // rim and ground speeds this close still roll
 
-Skidmarks* sceneSkidmarks(const Scene& scene) {
-    Skidmarks* found = nullptr;
-    scene.forEach<Skidmarks>([&](Skidmarks& s) {
-        if (!found) found = &s;
-    });
-    return found;
-}
-
 } // namespace
 
 SkidReading readSkid(float axleSpin, const vec3& velocity, const vec3& forward, const vec3& axle, float radius) {
@@ -53,7 +45,7 @@ void WheelSkid::awake() {
     wheel = gameObject().getComponent<Rigidbody>();
     sphereCollider = gameObject().getComponent<SphereColliderComponent>();
     if (skidSound) skidSound->setMute(true);
-    skidmarks = sceneSkidmarks(scene());
+    skidmarks = scene().first<Skidmarks>();
 }
 
 void WheelSkid::fixedUpdate() { lastStepTime = engine().time().time; }

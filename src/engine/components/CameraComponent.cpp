@@ -11,13 +11,7 @@ void CameraComponent::configure(const Fields& f) {
     farClip = f.getFloat("far", farClip);
 }
 
-CameraComponent* CameraComponent::main(const Scene& scene) {
-    CameraComponent* found = nullptr;
-    scene.forEach<CameraComponent>([&](CameraComponent& c) {
-        if (!found) found = &c;
-    });
-    return found;
-}
+CameraComponent* CameraComponent::main(const Scene& scene) { return scene.first<CameraComponent>(); }
 
 Camera CameraComponent::camera() const {
     Camera c;

@@ -89,16 +89,23 @@ public:
     template <class T, class F> void forEach(F&& f) const {
         const std::vector<Component*>& members = componentsOf<T>();
         // By index: objects made during the walk join its end and are visited too.
-        for (size_t i = 0; i < members.size(); ++i) {
-            Component& c = *members[i];
-            const GameObject& o = c.gameObject();
-            if (c.enabled() && !o.destroyed() && o.activeInHierarchy()) f(static_cast<T&>(c));
-        }
+        for (size_t i = 0; i < members.size(); ++i)
+            if (Component& c = *members[i]; takesPart(c)) f(static_cast<T&>(c));
+    }
+    // The first component that forEach would visit, or null.
+    template <class T> T* first() const {
+        for (Component* c : componentsOf<T>())
+            if (takesPart(*c)) return static_cast<T*>(c);
+        return nullptr;
     }
 
 private:
     friend class GameObject;
     friend class Component;
+    static bool takesPart(const Component& c) {
+        const GameObject& o = c.gameObject();
+        return c.enabled() && !o.destroyed() && o.activeInHierarchy();
+    }
     struct RoutineEntry {
         Component* owner;
         Routine routine;
