@@ -220,6 +220,7 @@ void Garage::letPLayerBuyFirstTruck() {
     if (GameObject* o = gm_.refs.mainCanvas.get()) o->setActive(false);
     if (GameObject* o = gm_.refs.truckSelectionBTNback.get()) o->setActive(false);
     if (GameObject* o = gm_.refs.truckSelectionCanvas.get()) o->setActive(true);
+    if (gm_.catalogue.at(c)) showFigures(); // the figures of the truck on the stand, not the layout's
     enterCameraMode(1);
 }
 
