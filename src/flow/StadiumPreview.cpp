@@ -32,6 +32,7 @@ std::shared_ptr<const PlanMap> generatedStadiumPlan(Engine& engine, const std::s
             // What the run's set-up hands the generator before it lays the stadium out.
             generator->elementsWithoutRun = mode.stadiumElements;
             generator->tarmacStadium = mode.world == RunWorld::TarmacStadium;
+            generator->raceTrack = mode.raceTrack;
             generator->initiate();
             // The ring's pieces stand at the top of the scene, the elements under the stadium.
             for (GameObject* root : scratch.roots()) plan->add(*root);

@@ -77,7 +77,9 @@ TEST_F(StadiumPreview, TheMapShowsWhatTheChosenModePlacesInTheRing) {
     ASSERT_NE(derby, nullptr) << "so does the derby";
     choose(1);
     const auto freestyle = mapFor(0);
+    const auto race = mapFor(2);
     ASSERT_NE(freestyle, nullptr);
+    ASSERT_NE(race, nullptr);
     EXPECT_EQ(game->engine->random().state(), seeded) << "no draw taken";
 
     EXPECT_EQ(smash->min, freestyle->min) << "one seed, one ring";
@@ -85,6 +87,8 @@ TEST_F(StadiumPreview, TheMapShowsWhatTheChosenModePlacesInTheRing) {
     EXPECT_LT(derby->shapes.size(), smash->shapes.size()) << "the derby's ring stays empty";
     EXPECT_LT(derby->shapes.size(), freestyle->shapes.size());
     EXPECT_NE(smash->shapes.size(), freestyle->shapes.size()) << "blocks, not the freestyle elements";
+    EXPECT_GT(race->shapes.size(), derby->shapes.size()) << "the race's track";
+    EXPECT_NE(race->shapes.size(), freestyle->shapes.size()) << "the track, not the freestyle elements";
     const auto floorColour = [](const PlanMap& m) { return m.shapes.front().colour; };
     EXPECT_NE(floorColour(*smash), floorColour(*freestyle)) << "tarmac, not dirt";
 }
