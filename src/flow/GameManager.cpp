@@ -80,7 +80,10 @@ void GameManager::configure(const Fields& f) {
 }
 
 void GameManager::publishOperations(OperationTable& ops) {
-    ops.addInt("setGameMode", [](int i) { selection().gameMode = i; });
+    ops.addInt("setGameMode", [this](int i) {
+        selection().gameMode = i;
+        garage.showStadiumChoice();
+    });
     ops.addInt("setSelectedTruckIndex", [this](int i) { garage.setSelectedTruckIndex(i); });
     ops.addInt("setSelectedStadiumIndex", [](int i) { selection().selectedStadiumIndex = i; });
     ops.addBool("setIsInEvent", [](bool b) { selection().isInEvent = b; });
@@ -169,8 +172,6 @@ void GameManager::start() {
             if (GameObject* d = refs.dollarSignTruckSelector.get()) d->setActive(true);
         }
     }
-    if (selection().selectedStadiumIndex == 1)
-        if (GameObject* seed = refs.seedInputField.get()) seed->setActive(true);
 }
 
 const std::optional<ModeSettings>& GameManager::selectedMode() const {

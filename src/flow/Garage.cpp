@@ -64,20 +64,25 @@ void Garage::enter() {
     enterCameraMode(0);
     c = position;
     selection().resetRunChoices();
+    showStadiumChoice(); // the map of the mode the garage opens with
     gm_.applyWeather();
 }
 
 void Garage::showStadiumChoice() const {
-    const size_t i = static_cast<size_t>(selection().selectedStadiumIndex);
+    // Smash attack and derby always run in the generated stadium, whichever one is chosen.
+    const int chosen = selection().selectedStadiumIndex;
+    const size_t i = static_cast<size_t>(runsInGeneratedStadium(gm_.mode(), chosen) ? 1 : chosen);
     const SceneRefs& r = gm_.refs;
     if (Text* t = r.stadiumName.get(); t && i < r.stadiumNames.size()) t->setText(r.stadiumNames[i]);
     if (Image* img = r.stadiumImage.get(); img && i < r.stadiumSprites.size()) {
         const std::string& sprite = r.stadiumSprites[i];
         img->picture = sprite;
         img->plan = sprite.starts_with(layoutPicturePrefix)
-                        ? generatedStadiumPlan(gm_.engine(), sprite.substr(std::string_view(layoutPicturePrefix).size()))
+                        ? generatedStadiumPlan(gm_.engine(), sprite.substr(std::string_view(layoutPicturePrefix).size()),
+                                               gm_.mode())
                         : nullptr;
     }
+    if (GameObject* seed = r.seedInputField.get()) seed->setActive(i == 1);
 }
 
 void Garage::showTruckCaption() const {
@@ -215,6 +220,7 @@ void Garage::letPLayerBuyFirstTruck() {
     if (GameObject* o = gm_.refs.mainCanvas.get()) o->setActive(false);
     if (GameObject* o = gm_.refs.truckSelectionBTNback.get()) o->setActive(false);
     if (GameObject* o = gm_.refs.truckSelectionCanvas.get()) o->setActive(true);
+    if (gm_.catalogue.at(c)) showFigures(); // the figures of the truck on the stand, not the layout's
     enterCameraMode(1);
 }
 
@@ -228,7 +234,6 @@ void Garage::deleteAllSaves() {
 void Garage::stadiumSelector(int step) {
     selection().selectedStadiumIndex = wrapStep(selection().selectedStadiumIndex, step, static_cast<int>(gm_.refs.stadiums.size()));
     showStadiumChoice();
-    if (GameObject* seed = gm_.refs.seedInputField.get()) seed->setActive(selection().selectedStadiumIndex == 1);
 }
 
 void Garage::dayTimeSelector(int step) {

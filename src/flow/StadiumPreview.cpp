@@ -1,5 +1,6 @@
 #include "flow/StadiumPreview.h"
 
+#include "common/ModeSettings.h"
 #include "engine/core/Assets.h"
 #include "engine/core/Log.h"
 #include "engine/core/Scene.h"
@@ -9,7 +10,16 @@
 
 namespace cf {
 
-std::shared_ptr<const PlanMap> generatedStadiumPlan(Engine& engine, const std::string& templatePath) {
+bool runsInGeneratedStadium(const ModeSettings& mode, int stadiumIndex) {
+    switch (mode.world) {
+    case RunWorld::TarmacStadium: return true;
+    case RunWorld::Stadium: return !mode.fixedStadiums || stadiumIndex == 1;
+    default: return false;
+    }
+}
+
+std::shared_ptr<const PlanMap> generatedStadiumPlan(Engine& engine, const std::string& templatePath,
+                                                    const ModeSettings& mode) {
     const Random::State before = engine.random().state();
     auto plan = std::make_shared<PlanMap>();
     vec2 ring{0}; // the far corner of the ring, m
@@ -19,6 +29,10 @@ std::shared_ptr<const PlanMap> generatedStadiumPlan(Engine& engine, const std::s
         GameObject& stadium = scratch.instantiate(engine.assets().prefab(templatePath));
         stadium.setActive(true);
         if (auto* generator = stadium.getComponent<StadiumGenerator>()) {
+            // What the run's set-up hands the generator before it lays the stadium out.
+            generator->elementsWithoutRun = mode.stadiumElements;
+            generator->tarmacStadium = mode.world == RunWorld::TarmacStadium;
+            generator->raceTrack = mode.raceTrack;
             generator->initiate();
             // The ring's pieces stand at the top of the scene, the elements under the stadium.
             for (GameObject* root : scratch.roots()) plan->add(*root);

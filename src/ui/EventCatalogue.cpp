@@ -73,4 +73,12 @@ EventRuns drawEventRuns(const EventPreset& preset, Random& random) {
     return runs;
 }
 
+std::string eventSummary(const EventPreset& preset) {
+    std::string modes;
+    if (preset.freestyle) modes = "FREESTYLE";
+    if (preset.race) modes += modes.empty() ? "RACE" : " + RACE";
+    const std::string rounds = std::to_string(preset.length) + (preset.length == 1 ? " ROUND" : " ROUNDS");
+    return modes.empty() ? rounds : rounds + ": " + modes;
+}
+
 } // namespace cf

@@ -20,9 +20,11 @@ void EventManager::configure(const Fields& f) {
     startBTN = f.object("startBTN");
     eventName = f.component<Text>("eventName");
     eventPrice = f.component<Text>("eventPrice");
+    eventSummaryText = f.component<Text>("eventSummary");
     sidePanel = f.component<PanelAnimator>("sidePanel");
     selectedColor = f.getColor("selectedColor", selectedColor);
     selectedOutline = f.getColor("selectedOutline", selectedOutline);
+    lockedCaptionColor = f.getColor("lockedCaptionColor", lockedCaptionColor);
 }
 
 void EventManager::publishOperations(OperationTable& ops) {
@@ -76,6 +78,7 @@ void EventManager::checkUnlocks() {
         if (Button* b = button->getComponent<Button>()) b->interactable = false;
         buttonColors_[a] = vec4(0, 0, 0, 1);
         if (Image* image = button->getComponent<Image>()) image->color = buttonColors_[a];
+        if (Text* caption = button->getComponentInChildren<Text>(true)) caption->color = lockedCaptionColor;
     }
 }
 
@@ -101,6 +104,7 @@ void EventManager::setEvent(int i) {
     if (!preset) return;
     name->setText(preset->name);
     if (Text* price = eventPrice.get()) price->setText(wholeNumberText(preset->price));
+    if (Text* summary = eventSummaryText.get()) summary->setText(eventSummary(*preset));
     if (GameObject* start = startBTN.get()) start->setActive(true);
     if (!panelCarrerAnimationPLayed) {
         if (PanelAnimator* panel = sidePanel.get()) panel->setShown(true);

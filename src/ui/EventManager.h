@@ -33,6 +33,9 @@ struct EventRuns {
 };
 EventRuns drawEventRuns(const EventPreset& preset, Random& random);
 
+// What the career panel says of an event beside its name and prize: "2 ROUNDS: FREESTYLE + RACE".
+std::string eventSummary(const EventPreset& preset);
+
 // Career events: a series of runs with points and a prize. Everything about the event in
 // progress lives in the preference store, so it survives scene changes and restarts.
 class EventManager : public Component {
@@ -45,9 +48,10 @@ public:
     std::vector<ObjectRef> eventBTNS; // one selection button per event, same index
     std::vector<int> eventStadiums, eventGameModes; // one entry per run of the event in progress
     ObjectRef eventReminder, startBTN;
-    Ref<Text> eventName, eventPrice;
+    Ref<Text> eventName, eventPrice, eventSummaryText;
     Ref<PanelAnimator> sidePanel;
     vec4 selectedColor{0.18f, 0.7f, 0.27f, 1}, selectedOutline{1}; // the chosen event's button
+    vec4 lockedCaptionColor{0.45f, 0.47f, 0.5f, 1}; // a locked event's name, dimmed on its black button
     bool panelCarrerAnimationPLayed = false;
     bool canTQuitAndReset = false; // the overall table was shown: quitting keeps the progress
 

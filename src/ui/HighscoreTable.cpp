@@ -16,6 +16,7 @@
 #include "ui/SceneEdits.h"
 
 #include <algorithm>
+#include <cctype>
 #include <cmath>
 #include <cstdio>
 
@@ -82,6 +83,8 @@ void HighscoreTable::configure(const Fields& f) {
     adScript = f.component<LoadRewarded>("adScript");
     title = f.component<Text>("title");
     recordText = f.component<Text>("recordText");
+    tableHeader = f.object("tableHeader");
+    modeText = f.component<Text>("modeText");
     results.scoreType = f.getInt("scoreType", results.scoreType);
     results.orderType = f.getInt("orderType", results.orderType);
     results.bestTime = f.getFloat("bestTime", results.bestTime);
@@ -126,13 +129,27 @@ void HighscoreTable::CreateTable() {
 
     highscoreEntryTransformList.clear();
     GameObject* container = entryContainer.get();
-    if (!container) {
-        if (!results.highscoreEntryList.empty()) Log::error("results: no entryContainer set; the table has no rows");
-        return;
-    }
-    for (const HighscoreEntry& entry : results.highscoreEntryList)
-        CreateHighscoreEntryTransform(entry, container->transform(), highscoreEntryTransformList);
+    if (!container && !results.highscoreEntryList.empty())
+        Log::error("results: no entryContainer set; the table has no rows");
+    if (container)
+        for (const HighscoreEntry& entry : results.highscoreEntryList)
+            CreateHighscoreEntryTransform(entry, container->transform(), highscoreEntryTransformList);
+    showColumnsOrMode();
     scrollToPlayer();
+}
+
+void HighscoreTable::showColumnsOrMode() {
+    const bool empty = highscoreEntryTransformList.empty();
+    if (GameObject* header = tableHeader.get()) header->setActive(!empty);
+    Text* label = modeText.get();
+    if (!label) return;
+    const bool showsDistance = hcMeters && hcMeters->gameObject().activeSelf();
+    const RunContract* r = run();
+    label->gameObject().setActive(empty && !showsDistance && r);
+    if (!r) return;
+    std::string name = r->mode().name;
+    for (char& c : name) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    label->setText(name);
 }
 
 void HighscoreTable::scrollToPlayer() {

@@ -38,6 +38,8 @@ public:
     Ref<Text> title;
     float cashReward = 0; // the last reward paid, a whole amount
     Ref<Text> recordText; // hill-climb record
+    ObjectRef tableHeader; // the columns' names, hidden while the table has no rows
+    Ref<Text> modeText;    // the mode's name, in place of a table without rows or distance
     vec4 playerRowBackground{0.36f, 0.1f, 0.14f, 0.97f}; // RGBA 0..1 behind the player's row
     int rowsAbovePlayer = 2; // rows left above the player's when the table scrolls to it
 
@@ -49,6 +51,9 @@ public:
     void CreateHighscoreEntryTransform(const HighscoreEntry& highscoreEntry, Transform& container,
                                        std::vector<ObjectRef>& transformList);
     void checkForRecord();
+    // A run without a ranking (hill climb, the derby, the city) has no columns to head; a panel
+    // that shows no distance either names the mode instead of standing empty.
+    void showColumnsOrMode();
     void rewardPlayer();
     void nexTable();
     void createPoints();

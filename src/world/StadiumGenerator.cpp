@@ -134,10 +134,8 @@ void StadiumGenerator::setupStadium() {
 }
 
 StadiumElements StadiumGenerator::elementsOfRun() const {
-    const RunContract* run = RunContract::of(scene());
-    if (run) return run->mode().stadiumElements;
-    Log::info("stadium: no run in this scene; the freestyle elements are placed");
-    return StadiumElements::Freestyle;
+    if (const RunContract* run = RunContract::of(scene())) return run->mode().stadiumElements;
+    return elementsWithoutRun;
 }
 
 void StadiumGenerator::generateStadium() {

@@ -32,6 +32,8 @@ public:
     Ref<StadiumTerrainGenerator> terrainGenerator; // the floor
     // The run asks for a tarmac floor (smash attack, derby); initiate hands it to the floor.
     bool tarmacStadium = false;
+    // What a stadium laid out outside a run places (the garage's map of a mode's stadium).
+    StadiumElements elementsWithoutRun = StadiumElements::Freestyle;
     vec2 stadiumXBounds{0};        // (min, max) world x, m
     vec2 stadiumZBounds{0};        // (min, max) world z, m
     std::vector<ObjectRef> currentElements;

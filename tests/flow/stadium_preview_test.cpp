@@ -1,7 +1,8 @@
 // The Wild Card Ring's picture in the garage and the loading screen: the stadium the chosen
-// seed lays out, drawn without taking a draw from the run's generator.
+// seed lays out for the chosen mode, drawn without taking a draw from the run's generator.
 #include "common/Keys.h"
 #include "common/Selection.h"
+#include "engine/core/Operations.h"
 #include "engine/ui/PlanMap.h"
 #include "engine/ui/Widgets.h"
 #include "flow/SeedHash.h"
@@ -59,6 +60,37 @@ TEST_F(StadiumPreview, TheSeedsStadiumIsDrawnAndTheRunStillBuildsIt) {
     EXPECT_GT(abc.max.x, built.stadiumXBounds.y);
     EXPECT_LT(abc.min.y, built.stadiumZBounds.x);
     EXPECT_GT(abc.max.y, built.stadiumZBounds.y);
+}
+
+TEST_F(StadiumPreview, TheMapShowsWhatTheChosenModePlacesInTheRing) {
+    choose(0);
+    gm().garage.setSeed("abc");
+    const Random::State seeded = game->engine->random().state();
+    auto mapFor = [&](int mode) {
+        invoke(*game->engine->activeScene(), "GAME_MANAGER/GameManager.setGameMode", Args({std::to_string(mode)}));
+        return picture().plan;
+    };
+    EXPECT_EQ(mapFor(0), nullptr) << "freestyle runs in the chosen fixed stadium";
+    const auto smash = mapFor(3);
+    const auto derby = mapFor(4);
+    ASSERT_NE(smash, nullptr) << "smash attack always runs in the ring";
+    ASSERT_NE(derby, nullptr) << "so does the derby";
+    choose(1);
+    const auto freestyle = mapFor(0);
+    const auto race = mapFor(2);
+    ASSERT_NE(freestyle, nullptr);
+    ASSERT_NE(race, nullptr);
+    EXPECT_EQ(game->engine->random().state(), seeded) << "no draw taken";
+
+    EXPECT_EQ(smash->min, freestyle->min) << "one seed, one ring";
+    EXPECT_EQ(smash->max, freestyle->max);
+    EXPECT_LT(derby->shapes.size(), smash->shapes.size()) << "the derby's ring stays empty";
+    EXPECT_LT(derby->shapes.size(), freestyle->shapes.size());
+    EXPECT_NE(smash->shapes.size(), freestyle->shapes.size()) << "blocks, not the freestyle elements";
+    EXPECT_GT(race->shapes.size(), derby->shapes.size()) << "the race's track";
+    EXPECT_NE(race->shapes.size(), freestyle->shapes.size()) << "the track, not the freestyle elements";
+    const auto floorColour = [](const PlanMap& m) { return m.shapes.front().colour; };
+    EXPECT_NE(floorColour(*smash), floorColour(*freestyle)) << "tarmac, not dirt";
 }
 
 } // namespace

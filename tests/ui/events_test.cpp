@@ -164,6 +164,24 @@ TEST_F(Events, TheChosenEventsButtonIsHighlightedAndOnlyIt) {
     EXPECT_EQ(image(0)->color, vec4(0, 0, 0, 1)) << "locked again once another is chosen";
 }
 
+TEST_F(Events, TheDetailsPanelSaysHowManyRoundsOfWhichModes) {
+    EventManager& e = events();
+    ASSERT_NE(e.eventSummaryText.get(), nullptr);
+    const struct {
+        EventPreset preset;
+        const char* text;
+    } cases[] = {
+        {preset(2, true, true, {0}), "2 ROUNDS: FREESTYLE + RACE"},
+        {preset(1, false, true, {0}), "1 ROUND: RACE"},
+        {preset(3, true, false, {1}), "3 ROUNDS: FREESTYLE"},
+    };
+    for (const auto& c : cases) {
+        e.eventPresets[EventManager::alwaysOpenEvent] = c.preset;
+        e.setEvent(EventManager::alwaysOpenEvent);
+        EXPECT_EQ(e.eventSummaryText->text, c.text);
+    }
+}
+
 TEST_F(Events, OnAFreshInstallOnlyTheAlwaysOpenEventCanBeChosen) {
     EventManager& e = events();
     ASSERT_EQ(e.eventBTNS.size(), e.eventPresets.size());
@@ -173,6 +191,7 @@ TEST_F(Events, OnAFreshInstallOnlyTheAlwaysOpenEventCanBeChosen) {
         const bool open = static_cast<int>(a) == EventManager::alwaysOpenEvent;
         EXPECT_EQ(button.getComponent<Button>()->interactable, open) << a;
         EXPECT_EQ(button.getComponent<Image>()->color == vec4(0, 0, 0, 1), !open) << a;
+        EXPECT_EQ(button.getComponentInChildren<Text>(true)->color == vec4(1), open) << a << ": a locked name is dimmed";
     }
 }
 

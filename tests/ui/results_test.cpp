@@ -292,6 +292,31 @@ TEST_F(Results, DemolitionDerbyShowsAnEmptyTableAndPaysTheLowestBracket) {
     EXPECT_EQ(authoritative(), Wallet::startingMoney + 500);
 }
 
+// A run without a ranking heads no columns; the derby's and the city's panel names the mode
+// rather than standing empty, and hill climb's shows its distance.
+TEST_F(Results, APanelWithoutRowsDropsItsColumnsAndNamesTheModeUnlessItShowsADistance) {
+    const struct {
+        int mode;
+        bool columns;
+        const char* modeName; // nullptr: not shown
+    } cases[] = {
+        {DemolitionDerby, false, "DEMOLITION DERBY"},
+        {City, false, "CITY"},
+        {HillClimb, false, nullptr},
+        {Freestyle, true, nullptr}, // last: its opponents stay drawn
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.mode);
+        endRun(c.mode, 1, 1);
+        EXPECT_EQ(rows().empty(), !c.columns);
+        EXPECT_EQ(shown("Canvas/Results/Panel/Header"), c.columns);
+        EXPECT_EQ(shown("Canvas/Results/Panel/ModeText"), c.modeName != nullptr);
+        if (c.modeName) {
+            EXPECT_EQ(text("Canvas/Results/Panel/ModeText").text, c.modeName);
+        }
+    }
+}
+
 TEST_F(Results, RowsSit125ApartAndTheSixthAndLaterLengthenTheContent) {
     auto& content = *game->object("Canvas/Results/Panel/Table/Content")->getComponent<RectLayout>();
     const UiRect viewport{vec2(0), vec2(1100, 660)};
