@@ -40,6 +40,7 @@ public:
     AudioSourceComponent* engineSound = nullptr;
     float minPitch = 0, maxPitch = 0;
     float pitchTorque = 0;   // rad/s² of pitch per unit of throttle or brake (a side-on road)
+    float leanLimit = 90;    // deg of nose above or below the horizon where that lean has faded out
     bool shouldDamage = false;
     std::vector<Transform*> checkPoints; // this truck's own, passed in order
     float collectedCredits = 0; // money picked up this run
@@ -109,6 +110,8 @@ private:
     void drive();
     void handleFuelExhaustion();
     void applyBrakes();
+    // Adds `acceleration` (rad/s² about the chassis's x, + nose down) as far as the lean allows.
+    void lean(float acceleration);
     void applyDownForce();
     // The engine-sound step: forward speed, revs, and the engine loop's pitch and volume.
     void soundManager();

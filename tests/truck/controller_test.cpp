@@ -166,5 +166,31 @@ TEST_F(ControllerTest, NoDownForceUpsideDown) {
     EXPECT_FALSE(truck.grounded());
 }
 
+// Held through a long flight, the side-on road's lean tips the nose its way but never spins the
+// truck onto its roof or its nose.
+TEST(ControllerLean, AHeldLeanInTheAirStopsShortOfTurningTheTruckOver) {
+    const struct {
+        const char* pedal;
+        float noseUpSign; // the way the pedal leans the nose
+    } cases[] = {{"gas", 1}, {"brake", -1}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.pedal);
+        TruckTestScene world(0); // no gravity: a flight that does not end
+        MonsterTruckController& truck = world.spawn("templates/trucks/base.json", vec3(0, 50, 0));
+        truck.pitchTorque = 1;
+        if (c.noseUpSign > 0) driverOf(truck).onGas(true);
+        else driverOf(truck).onRealBrake(-1);
+        float most = 0; // deg the nose turned the pedal's way
+        for (int i = 0; i < 300; ++i) {
+            world.step();
+            const float noseUp = glm::degrees(std::asin(std::clamp(truck.transform().forward().y, -1.0f, 1.0f)));
+            most = std::max(most, noseUp * c.noseUpSign);
+            ASSERT_GT(truck.transform().up().y, 0) << "turned over after " << i << " steps";
+        }
+        EXPECT_GT(most, 30) << "the lean still leans";
+        EXPECT_LT(most, 80);
+    }
+}
+
 } // namespace
 } // namespace cf::test
