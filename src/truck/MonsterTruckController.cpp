@@ -61,6 +61,8 @@ void MonsterTruckController::configure(const Fields& f) {
     shadowProject = f.object("shadowProject");
     engineSound = f.component<AudioSourceComponent>("engineSound");
     minPitch = f.getFloat("minPitch", minPitch);
+    windDown.seconds = f.getFloat("windDownSeconds", windDown.seconds);
+    if (windDown.seconds < 0) f.fail("windDownSeconds", "must not be negative");
     maxPitch = f.getFloat("maxPitch", maxPitch);
     shouldDamage = f.getBool("shouldDamage", shouldDamage);
     mySound = f.object("mySound");
@@ -111,9 +113,24 @@ void MonsterTruckController::report(TruckEvent event) const {
     if (RunContract* run = RunContract::of(scene())) run->truckReported(gameObject(), event);
 }
 
+// A running engine that stops dies away, and update() silences it at the end; a truck that was
+// not running stays silent. Started again, even while dying away, the sound begins from the
+// top, as at a first start, so its layers stay in step.
 void MonsterTruckController::TurnOnOff(bool s) {
+    const bool wasOn = on;
     on = s;
-    if (GameObject* sound = mySound.get()) sound->setActive(s);
+    GameObject* sound = mySound.get();
+    if (!sound) return;
+    if (!s) {
+        if (wasOn && sound->activeSelf()) windDown.start(*sound);
+        else if (!windDown.running()) sound->setActive(false);
+        return;
+    }
+    if (windDown.running()) {
+        windDown.cancel();
+        sound->setActive(false);
+    }
+    sound->setActive(true);
 }
 
 void MonsterTruckController::fixedUpdate() {
@@ -222,6 +239,8 @@ bool MonsterTruckController::grounded() {
 
 void MonsterTruckController::update() {
     soundManager();
+    if (windDown.running() && !windDown.advance(scene().time().unscaledDeltaTime))
+        if (GameObject* sound = mySound.get()) sound->setActive(false);
     if (damage >= 0.99f && !wreckReported) {
         wreckReported = true;
         report(TruckEvent::Wrecked);
@@ -239,7 +258,7 @@ void MonsterTruckController::soundManager() {
         percentage = minPitch + f * (maxPitch - minPitch);
         loadHeard = input.pedalHeld;
     }
-    if (!engineSound) return;
+    if (!engineSound || windDown.running()) return;
     engineSound->setPitch(percentage);
     const float target = loadHeard ? 1.0f : 0.5f;
     engineSound->setVolume(moveTowards(engineSound->volume, target, 0.01f));

@@ -3,6 +3,7 @@
 #include "common/RunContract.h"
 #include "engine/core/Component.h"
 #include "engine/core/GameObject.h"
+#include "truck/EngineWindDown.h"
 
 #include <array>
 #include <cstdint>
@@ -39,6 +40,7 @@ public:
     ObjectRef shadowProject;
     AudioSourceComponent* engineSound = nullptr;
     float minPitch = 0, maxPitch = 0;
+    EngineWindDown windDown; // how the sound dies away when the engine stops
     float pitchTorque = 0;   // rad/s² of pitch per unit of throttle or brake (a side-on road)
     float leanLimit = 90;    // deg of nose above or below the horizon where that lean has faded out
     bool shouldDamage = false;

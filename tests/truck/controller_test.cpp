@@ -94,7 +94,8 @@ TEST_F(ControllerTest, AnEngineThatIsOffLocksTheWheels) {
     truck.TurnOnOff(false);
     world.step(1);
     for (HingeJointComponent* wheel : truck.wheelJoints) EXPECT_TRUE(wheel->isSpinLocked());
-    EXPECT_FALSE(truck.mySound->activeSelf());
+    world.seconds(0.5f);
+    EXPECT_FALSE(truck.mySound->activeSelf()) << "silent once the sound has died away";
 }
 
 TEST_F(ControllerTest, RearOnlyDriveAndBrakeLeaveTheFrontWheelsAlone) {
