@@ -189,7 +189,7 @@ TEST(ControllerLean, AHeldLeanInTheAirStopsShortOfTurningTheTruckOver) {
             ASSERT_GT(truck.transform().up().y, 0) << "turned over after " << i << " steps";
         }
         EXPECT_GT(most, 30) << "the lean still leans";
-        EXPECT_LT(most, 80);
+        EXPECT_LT(most, truck.leanLimit + 10) << "it holds near its limit";
     }
 }
 
