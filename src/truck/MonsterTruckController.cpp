@@ -61,9 +61,9 @@ void MonsterTruckController::configure(const Fields& f) {
     shadowProject = f.object("shadowProject");
     engineSound = f.component<AudioSourceComponent>("engineSound");
     minPitch = f.getFloat("minPitch", minPitch);
+    maxPitch = f.getFloat("maxPitch", maxPitch);
     windDown.seconds = f.getFloat("windDownSeconds", windDown.seconds);
     if (windDown.seconds < 0) f.fail("windDownSeconds", "must not be negative");
-    maxPitch = f.getFloat("maxPitch", maxPitch);
     shouldDamage = f.getBool("shouldDamage", shouldDamage);
     mySound = f.object("mySound");
     pitchTorque = f.getFloat("pitchTorque", pitchTorque);

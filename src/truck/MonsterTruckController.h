@@ -42,7 +42,7 @@ public:
     float minPitch = 0, maxPitch = 0;
     EngineWindDown windDown; // how the sound dies away when the engine stops
     float pitchTorque = 0;   // rad/s² of pitch per unit of throttle or brake (a side-on road)
-    float leanLimit = 90;    // deg of nose above or below the horizon where that lean has faded out
+    float leanLimit = 90;    // deg of nose above or below the horizon that the lean turns to and holds
     bool shouldDamage = false;
     std::vector<Transform*> checkPoints; // this truck's own, passed in order
     float collectedCredits = 0; // money picked up this run
