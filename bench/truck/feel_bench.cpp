@@ -172,23 +172,35 @@ void fullLockTurn(benchmark::State& state) {
 }
 BENCHMARK(fullLockTurn)->ArgsProduct({{60, 90}, {cheapest, dearest}})->Iterations(1)->Unit(benchmark::kMillisecond);
 
-// The hill road with the gas held for up to 60 s: metres driven and seconds until the run ended
-// (out of fuel, or tipped over with fuel left).
+// The hill road with the gas held for up to 60 s (and 180 s), every truck of the garage: metres driven,
+// seconds until the run ended, whether it ended tipped over (with fuel left), the longest time
+// in the air and the most the nose rose (deg above the horizon).
 void hillClimb(benchmark::State& state) {
     const int truckId = static_cast<int>(state.range(0));
+    const int seconds = static_cast<int>(state.range(1));
     for (auto _ : state) {
         Run run(junkyard, truckId, HillClimb);
         const float startZ = run.body().position().z;
         run.driver().onGas(true);
         int frames = 0;
-        for (; frames < 60 * 60 && !run.gm().run.ended; ++frames) run.frames(1);
+        float air = 0, longestAir = 0, noseUp = 0;
+        for (; frames < seconds * 60 && !run.gm().run.ended; ++frames) {
+            run.frames(1);
+            air = run.airborne() ? air + frameS : 0;
+            longestAir = std::max(longestAir, air);
+            noseUp = std::max(noseUp, glm::degrees(std::asin(std::clamp(run.body().forward().y, -1.0f, 1.0f))));
+        }
         state.counters["distance_m"] = run.body().position().z - startZ;
         state.counters["driven_s"] = static_cast<float>(frames) * frameS;
-        state.counters["fuel_left"] = run.truck->fuelAmount;
+        state.counters["flipped"] = run.gm().run.ended && run.truck->fuelAmount > 0;
+        state.counters["longest_air_s"] = longestAir;
+        state.counters["nose_up_deg"] = noseUp;
     }
     state.SetLabel("truck " + std::to_string(truckId));
 }
-BENCHMARK(hillClimb)->Arg(cheapest)->Arg(dearest)->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(hillClimb)
+    ->ArgsProduct({benchmark::CreateDenseRange(cheapest, dearest, 1), {60, 180}})
+    ->Iterations(1)->Unit(benchmark::kMillisecond);
 
 } // namespace
 

@@ -65,7 +65,10 @@ void registerGameComponents(ComponentRegistry& r) {
     r.add<SuspensionJoints>("SuspensionJoints");
     r.add<RotateObject>("RotateObject");
     r.add<UGUIButton>("UGUIButton");
-    r.add<AdsInitializer>("initializeAds");
+    // One registry per game start: its initialisers share the one announcement.
+    r.add("initializeAds", [announcement = std::make_shared<AdsAnnouncement>()] {
+        return std::make_unique<AdsInitializer>(announcement);
+    });
     r.add<LoadRewarded>("loadRewarded");
     r.add<SponsorBreak>("SponsorBreak");
     r.add<InternetLinks>("InternetLinks");

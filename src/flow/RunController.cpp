@@ -80,6 +80,8 @@ void RunController::fixedUpdate() {
 
 void RunController::StopWatchCalcul() {
     if (!started) return;
+    // A replay shown during the run holds the clock; the run goes on from there after it.
+    if (const auto* replay = onTruck<ActionReplay>(gm_.activeTruck); replay && replay->isInReplayMode) return;
     const ModeSettings& m = gm_.mode();
     const float dt = gm_.scene().time().deltaTime;
     timerTime += m.clockCountsDown ? -dt : dt;

@@ -62,9 +62,13 @@ void MonsterTruckController::configure(const Fields& f) {
     engineSound = f.component<AudioSourceComponent>("engineSound");
     minPitch = f.getFloat("minPitch", minPitch);
     maxPitch = f.getFloat("maxPitch", maxPitch);
+    windDown.seconds = f.getFloat("windDownSeconds", windDown.seconds);
+    if (windDown.seconds < 0) f.fail("windDownSeconds", "must not be negative");
     shouldDamage = f.getBool("shouldDamage", shouldDamage);
     mySound = f.object("mySound");
     pitchTorque = f.getFloat("pitchTorque", pitchTorque);
+    leanLimit = f.getFloat("leanLimit", leanLimit);
+    if (leanLimit <= 0 || leanLimit > 90) f.fail("leanLimit", "must be above 0 and at most 90 degrees");
     damageMultiplier = f.getFloat("damageMultiplier", damageMultiplier);
     damageSmoke = f.object("damageSmoke");
     for (HingeJointComponent* j : steeringJoint)
@@ -109,9 +113,24 @@ void MonsterTruckController::report(TruckEvent event) const {
     if (RunContract* run = RunContract::of(scene())) run->truckReported(gameObject(), event);
 }
 
+// A running engine that stops dies away, and update() silences it at the end; a truck that was
+// not running stays silent. Started again, even while dying away, the sound begins from the
+// top, as at a first start, so its layers stay in step.
 void MonsterTruckController::TurnOnOff(bool s) {
+    const bool wasOn = on;
     on = s;
-    if (GameObject* sound = mySound.get()) sound->setActive(s);
+    GameObject* sound = mySound.get();
+    if (!sound) return;
+    if (!s) {
+        if (wasOn && sound->activeSelf()) windDown.start(*sound);
+        else if (!windDown.running()) sound->setActive(false);
+        return;
+    }
+    if (windDown.running()) {
+        windDown.cancel();
+        sound->setActive(false);
+    }
+    sound->setActive(true);
 }
 
 void MonsterTruckController::fixedUpdate() {
@@ -160,7 +179,7 @@ void MonsterTruckController::drive() {
         wheelJoints[2]->setMotor(motor);
         wheelJoints[3]->setMotor(motor);
     }
-    if (pitchTorque != 0) rb->addRelativeTorque(vec3(-pitchTorque * input.throttle, 0, 0), ForceMode::Acceleration);
+    if (pitchTorque != 0) lean(-pitchTorque * input.throttle);
     if (considerFuel) fuelAmount += fuelEfficiency * -0.05f * percentage;
 }
 
@@ -183,7 +202,28 @@ void MonsterTruckController::handleFuelExhaustion() {
 void MonsterTruckController::applyBrakes() {
     const bool locked = input.handBrake + input.brake > 0.1f || !on;
     for (size_t i = allWheelBrake ? 0 : 2; i < wheelJoints.size(); ++i) wheelJoints[i]->setSpinLocked(locked);
-    if (pitchTorque != 0) rb->addRelativeTorque(vec3(pitchTorque * input.brake, 0, 0), ForceMode::Acceleration);
+    if (pitchTorque != 0) lean(pitchTorque * input.brake);
+}
+
+// Nothing else stops a held lean: in a long flight it would spin the truck onto its roof, and
+// on the rear wheels it would hold a wheelie until the truck went over. So the lean brings the
+// nose to `leanLimit` from the horizon its way and holds it there: it pushes while the nose
+// turns slower than the rate from which the same push stops it at the limit, and holds the
+// turn back otherwise. A kick from the road still turns a truck over.
+void MonsterTruckController::lean(float acceleration) {
+    // rad/s of turn around the stopping rate over which the push goes from full one way to
+    // full the other: without it the push would flip sides every step at the limit.
+    constexpr float rateBand = 0.2f;
+    const float strength = std::abs(acceleration);
+    if (strength == 0) return;
+    const float way = acceleration < 0 ? 1.0f : -1.0f; // nose up for the gas, down for the brake
+    const RigidBody& body = rb->body();
+    const float noseUp = std::asin(std::clamp(transform().forward().y, -1.0f, 1.0f));
+    const float noseUpRate = -(glm::inverse(body.rotation()) * body.angularVelocity()).x;
+    const float toGo = glm::radians(leanLimit) - way * noseUp;
+    const float stoppingRate = std::copysign(std::sqrt(2 * strength * std::abs(toGo)), toGo);
+    const float push = std::clamp((stoppingRate - way * noseUpRate) / rateBand, -1.0f, 1.0f);
+    rb->addRelativeTorque(vec3(acceleration * push, 0, 0), ForceMode::Acceleration);
 }
 
 void MonsterTruckController::applyDownForce() {
@@ -199,6 +239,8 @@ bool MonsterTruckController::grounded() {
 
 void MonsterTruckController::update() {
     soundManager();
+    if (windDown.running() && !windDown.advance(scene().time().unscaledDeltaTime))
+        if (GameObject* sound = mySound.get()) sound->setActive(false);
     if (damage >= 0.99f && !wreckReported) {
         wreckReported = true;
         report(TruckEvent::Wrecked);
@@ -216,7 +258,7 @@ void MonsterTruckController::soundManager() {
         percentage = minPitch + f * (maxPitch - minPitch);
         loadHeard = input.pedalHeld;
     }
-    if (!engineSound) return;
+    if (!engineSound || windDown.running()) return;
     engineSound->setPitch(percentage);
     const float target = loadHeard ? 1.0f : 0.5f;
     engineSound->setVolume(moveTowards(engineSound->volume, target, 0.01f));

@@ -3,6 +3,7 @@
 #include "common/RunContract.h"
 #include "engine/core/Component.h"
 #include "engine/core/GameObject.h"
+#include "truck/EngineWindDown.h"
 
 #include <array>
 #include <cstdint>
@@ -39,7 +40,9 @@ public:
     ObjectRef shadowProject;
     AudioSourceComponent* engineSound = nullptr;
     float minPitch = 0, maxPitch = 0;
+    EngineWindDown windDown; // how the sound dies away when the engine stops
     float pitchTorque = 0;   // rad/s² of pitch per unit of throttle or brake (a side-on road)
+    float leanLimit = 90;    // deg of nose above or below the horizon that the lean turns to and holds
     bool shouldDamage = false;
     std::vector<Transform*> checkPoints; // this truck's own, passed in order
     float collectedCredits = 0; // money picked up this run
@@ -109,6 +112,8 @@ private:
     void drive();
     void handleFuelExhaustion();
     void applyBrakes();
+    // Adds `acceleration` (rad/s² about the chassis's x, + nose down) as far as the lean allows.
+    void lean(float acceleration);
     void applyDownForce();
     // The engine-sound step: forward speed, revs, and the engine loop's pitch and volume.
     void soundManager();

@@ -112,6 +112,7 @@ void SoundManager::initializeAudioSources() {
 }
 
 void SoundManager::lateUpdate() {
+    if (mc->windDown.running()) return; // the controller lets the layers die away
     // The revs as a share of the truck's own range, so the curves span them whatever the
     // truck's lowest and highest pitch.
     const float range = mc->maxPitch - mc->minPitch;

@@ -30,8 +30,9 @@ public:
     std::vector<Curve> frontONPitchCurve, rearONPitchCurve, frontOFFPitchCurve, rearOFFPitchCurve;
 
     void configure(const Fields& f) override;
-    // Sources stop when the engine is switched off; switched on again they start together from
-    // the top, as at creation, so the layers stay in step with each other.
+    // Sources stop once the engine, switched off, has died away (the controller fades them);
+    // switched on again they start together from the top, as at creation, so the layers stay
+    // in step with each other.
     void onEnable() override;
     // After every update: the controller's engine step and, in a replay, the recorded revs.
     void lateUpdate() override;

@@ -179,6 +179,7 @@ void ActionReplay::showDetachedWheels(bool shown) {
 void ActionReplay::enterReplayMode() {
     // Nothing recorded (a truck that never drove a stadium run): nothing to show.
     if (isInReplayMode || actionReplayRecords.empty()) return;
+    timeScaleBeforePlayback_ = engine().time().timeScale;
     engine().time().timeScale = 1;
     isInReplayMode = true;
     if (mc) mc->replaying = true;
@@ -198,7 +199,9 @@ void ActionReplay::enterReplayMode() {
 
 void ActionReplay::exitReplayMode() {
     if (!isInReplayMode) return;
-    engine().time().timeScale = 0.3f;
+    // Back to the pace playback began at: the post-run slow motion, or the run's own pace for a
+    // replay entered during the run.
+    engine().time().timeScale = timeScaleBeforePlayback_;
     SetTransform(static_cast<float>(actionReplayRecords.size() - 1));
     setBodiesKinematic(false);
     // The last record is where the truck stood when playback began; it goes on from rest

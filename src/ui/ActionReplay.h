@@ -81,6 +81,7 @@ class ActionReplay : public Component {
     void showDetachedWheels(bool shown);
 
     bool bodyHiddenAtStart_ = false; // the truck's body had come off when playback began
+    float timeScaleBeforePlayback_ = 0.3f; // what leaving playback gives back
     // The index the last physics step posed; the slider moves only currentReplayIndex, which
     // the truck follows at the next step.
     float shownIndex_ = 0;

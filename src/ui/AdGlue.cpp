@@ -25,7 +25,12 @@ void AdsInitializer::InitializeAds() {
     if (s && s->isSupported() && !s->isInitialized()) s->initialize(gameId, isTestingMode, *this);
 }
 
-void AdsInitializer::onInitializationComplete() { Log::info("Ads initialized!!"); }
+// Said once per game start, not in every scene that sets its service up.
+void AdsInitializer::onInitializationComplete() {
+    if (announcement_->made) return;
+    announcement_->made = true;
+    Log::info("Ads initialized!!");
+}
 
 void AdsInitializer::onInitializationFailed(const std::string& error, const std::string& message) {
     Log::warning("failed to initialize!! " + error + ": " + message);

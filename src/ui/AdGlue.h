@@ -3,14 +3,24 @@
 #include "engine/core/GameObject.h"
 #include "ui/AdService.h"
 
+#include <memory>
 #include <string>
 
 namespace cf {
+
+// Whether this game start has said that its advertisements are set up. Every scene sets its own
+// service up, so the scenes' initialisers share one: the registry that makes them hands it out.
+struct AdsAnnouncement {
+    bool made = false;
+};
 
 // Sets the scene's rewarded-advertisement service up, once: a service that says it is set up
 // already, or that is not supported here, is left alone. Data name it "initializeAds".
 class AdsInitializer : public Component, public RewardedAdListener {
 public:
+    explicit AdsInitializer(std::shared_ptr<AdsAnnouncement> announcement = std::make_shared<AdsAnnouncement>())
+        : announcement_(std::move(announcement)) {}
+
     std::string androidGameId; // the game's identifier at the service
     bool isTestingMode = true; // passed on as the service's test-mode flag
     std::string gameId;        // the identifier in use
@@ -22,6 +32,9 @@ public:
 
     void onInitializationComplete() override;
     void onInitializationFailed(const std::string& error, const std::string& message) override;
+
+private:
+    std::shared_ptr<AdsAnnouncement> announcement_;
 };
 
 // Loads and shows a rewarded advertisement and hands a watched one's reward to the game

@@ -31,11 +31,13 @@ void SplineGroupGenerator::generateSplineGroup() {
     if (!splineFormer) return; // refused by the data check of the road's template
     for (int k = 0; k < groupLength; ++k) addNode();
     for (size_t i = 2; i < nodes.size(); ++i) positionNode(*nodes[i]);
-    // The last node repeats the one before it, so the next group starts level with it.
+    // The last node takes the height of the one before it but keeps its own run, so the group
+    // ends level, as the next one begins. On top of the node before, the road would end along
+    // its last slope and meet the next group's level start in a kink that throws trucks up.
     if (nodes.size() > 2) {
         const vec3 before = nodes[nodes.size() - 2]->localPosition;
         Transform& last = *nodes.back();
-        last.localPosition = vec3(last.localPosition.x, before.y, before.z);
+        last.localPosition.y = before.y;
     }
     splineFormer->refreshStartAndEnd();
     generateProps();

@@ -12,6 +12,7 @@
 #include "engine/ui/Widgets.h"
 #include "truck/MonsterTruckController.h"
 #include "truck/TrickDetector.h"
+#include "ui/ActionReplay.h"
 #include "ui/CameraManager.h"
 #include "ui/HighscoreTable.h"
 #include "ui/InputManager.h"
@@ -162,6 +163,34 @@ TEST_F(FreestyleRun, TheTrickBonusAddsThirtySecondsOnce) {
     runToEnd(100);
     ASSERT_TRUE(gm().run.ended);
     EXPECT_NEAR(gameTime() - go, 90, 0.1f);
+}
+
+// The replay entered by script during the run: the clock holds while it plays (also paused or
+// slowed), and counts on from there at the run's own pace once it is left.
+TEST_F(FreestyleRun, TheClockHoldsWhileAReplayPlaysDuringTheRun) {
+    const struct {
+        const char* what;
+        float speed; // the replay's play speed; 1 is normal
+    } cases[] = {{"normal speed", 1}, {"paused", 0}, {"half speed", 0.5f}};
+    while (!gm().run.started) game->step();
+    auto* replay = gm().activeTruck->getComponent<ActionReplay>();
+    driverOf(truck()).onGas(true);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        runToEnd(3);
+        const float clock = gm().run.timerTime;
+        const std::string shown = gm().refs.timerTxt->text;
+        gm().run.enterExitReplay(true);
+        if (c.speed != 1) replay->playAtSpeed(c.speed);
+        game->step(3 * 60);
+        EXPECT_EQ(gm().run.timerTime, clock);
+        EXPECT_EQ(gm().refs.timerTxt->text, shown);
+        gm().run.enterExitReplay(false);
+        EXPECT_EQ(game->engine->time().timeScale, 1);
+        game->step(2 * 60);
+        EXPECT_NEAR(clock - gm().run.timerTime, 2, 0.05f) << "the clock counts down again, from where it stood";
+    }
+    EXPECT_FALSE(gm().run.ended);
 }
 
 TEST_F(FreestyleRun, AnEndDuringTheIntroKeepsTheTruckParked) {

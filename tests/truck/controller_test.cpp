@@ -94,7 +94,8 @@ TEST_F(ControllerTest, AnEngineThatIsOffLocksTheWheels) {
     truck.TurnOnOff(false);
     world.step(1);
     for (HingeJointComponent* wheel : truck.wheelJoints) EXPECT_TRUE(wheel->isSpinLocked());
-    EXPECT_FALSE(truck.mySound->activeSelf());
+    world.seconds(0.5f);
+    EXPECT_FALSE(truck.mySound->activeSelf()) << "silent once the sound has died away";
 }
 
 TEST_F(ControllerTest, RearOnlyDriveAndBrakeLeaveTheFrontWheelsAlone) {
@@ -164,6 +165,32 @@ TEST_F(ControllerTest, NoDownForceUpsideDown) {
     truck.transform().setRotation(fromEuler(vec3(0, 0, 180)));
     world.step(1);
     EXPECT_FALSE(truck.grounded());
+}
+
+// Held through a long flight, the side-on road's lean tips the nose its way but never spins the
+// truck onto its roof or its nose.
+TEST(ControllerLean, AHeldLeanInTheAirStopsShortOfTurningTheTruckOver) {
+    const struct {
+        const char* pedal;
+        float noseUpSign; // the way the pedal leans the nose
+    } cases[] = {{"gas", 1}, {"brake", -1}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.pedal);
+        TruckTestScene world(0); // no gravity: a flight that does not end
+        MonsterTruckController& truck = world.spawn("templates/trucks/base.json", vec3(0, 50, 0));
+        truck.pitchTorque = 1;
+        if (c.noseUpSign > 0) driverOf(truck).onGas(true);
+        else driverOf(truck).onRealBrake(-1);
+        float most = 0; // deg the nose turned the pedal's way
+        for (int i = 0; i < 300; ++i) {
+            world.step();
+            const float noseUp = glm::degrees(std::asin(std::clamp(truck.transform().forward().y, -1.0f, 1.0f)));
+            most = std::max(most, noseUp * c.noseUpSign);
+            ASSERT_GT(truck.transform().up().y, 0) << "turned over after " << i << " steps";
+        }
+        EXPECT_GT(most, 30) << "the lean still leans";
+        EXPECT_LT(most, truck.leanLimit + 10) << "it holds near its limit";
+    }
 }
 
 } // namespace

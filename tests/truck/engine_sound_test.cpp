@@ -170,16 +170,79 @@ TEST_F(EngineSoundTest, ASourceBeyondTheGroupsCurvesKeepsItsOwnVolumeAndPitch) {
     EXPECT_FLOAT_EQ(source.pitch, 1.3f);
 }
 
-TEST_F(EngineSoundTest, SwitchingTheEngineOffSilencesEveryLayer) {
-    world.step();
-    for (AudioSourceComponent* layer : allLayers()) EXPECT_TRUE(layer->source()->isPlaying());
-    truck.TurnOnOff(false);
-    world.step();
-    for (AudioSourceComponent* layer : allLayers()) EXPECT_FALSE(layer->source()->isPlaying());
-    EXPECT_FALSE(truck.engineSound->source()->isPlaying());
-    truck.TurnOnOff(true);
-    world.step();
-    for (AudioSourceComponent* layer : allLayers()) EXPECT_TRUE(layer->source()->isPlaying());
+// A stall or an empty tank: the loop and every layer die away over half a second, the pitch
+// falling fastest at first, and then stop playing.
+TEST(EngineWindDown, AStoppedEngineDiesAwayThenFallsSilent) {
+    const struct {
+        const char* what;
+        std::function<void(MonsterTruckController&)> stop;
+    } causes[] = {
+        {"stalled", [](MonsterTruckController& t) { t.TurnOnOff(false); }},
+        {"out of fuel", [](MonsterTruckController& t) {
+             t.considerFuel = true;
+             t.fuelAmount = 1e-4f;
+         }},
+    };
+    // s after the stop (a 0.02 s frame each step), and the shares of volume and pitch left.
+    const struct {
+        float after, volume, pitch;
+    } curve[] = {{0.1f, 0.8f, 0.784f}, {0.24f, 0.52f, 0.5622f}, {0.4f, 0.2f, 0.424f}};
+    for (const auto& c : causes) {
+        SCOPED_TRACE(c.what);
+        TruckTestScene world;
+        MonsterTruckController& truck = world.spawn();
+        GameObject& sound = *truck.mySound.get();
+        std::vector<AudioSourceComponent*> sources{truck.engineSound};
+        for (const char* layer : {"FrontOn", "FrontOff", "RearOn", "RearOff"})
+            sources.push_back(sound.find(layer)->getComponent<AudioSourceComponent>());
+        driverOf(truck).onGas(true);
+        world.seconds(1);
+        std::vector<std::pair<float, float>> atStop;
+        for (const AudioSourceComponent* s : sources) atStop.emplace_back(s->volume, s->pitch);
+        c.stop(truck);
+        world.step(); // the step in which the engine stops; the frame's sound starts dying there
+        ASSERT_FALSE(truck.isOn());
+        float done = 0.02f;
+        for (const auto& point : curve) {
+            SCOPED_TRACE(point.after);
+            world.seconds(point.after - done);
+            done = point.after;
+            for (size_t i = 0; i < sources.size(); ++i) {
+                EXPECT_NEAR(sources[i]->volume, atStop[i].first * point.volume, 1e-3f);
+                EXPECT_NEAR(sources[i]->pitch, atStop[i].second * point.pitch, 1e-3f);
+                EXPECT_TRUE(sources[i]->source()->isPlaying());
+            }
+        }
+        EXPECT_GT(atStop[0].first, 0.5f) << "the loop was heard before the stop";
+        world.seconds(0.5f - done);
+        EXPECT_FALSE(sound.activeSelf());
+        for (AudioSourceComponent* s : sources) EXPECT_FALSE(s->source()->isPlaying());
+    }
+}
+
+// Started again, while dying away or after, the loop and the layers all play from the top at
+// the revs' pitch; nothing of the dying pitch is left.
+TEST(EngineWindDown, AnEngineStartedAgainSoundsAsAtAFirstStart) {
+    for (float stoppedFor : {0.2f, 1.0f}) {
+        SCOPED_TRACE(stoppedFor);
+        TruckTestScene world;
+        MonsterTruckController& truck = world.spawn();
+        const auto& layers = *truck.mySound->getComponent<SoundManager>();
+        world.seconds(0.5f);
+        truck.TurnOnOff(false);
+        world.seconds(stoppedFor);
+        truck.TurnOnOff(true);
+        world.step();
+        EXPECT_TRUE(truck.mySound->activeSelf());
+        EXPECT_FALSE(truck.windDown.running());
+        EXPECT_NEAR(truck.engineSound->pitch, truck.percentage, 1e-5f);
+        EXPECT_TRUE(truck.engineSound->source()->isPlaying());
+        for (const auto* group : {&layers.frontONCarAudioSource, &layers.frontOFFCarAudioSource})
+            for (AudioSourceComponent* layer : *group) {
+                EXPECT_TRUE(layer->source()->isPlaying());
+                EXPECT_NEAR(layer->pitch, truck.engineSound->pitch, 1e-3f);
+            }
+    }
 }
 
 } // namespace

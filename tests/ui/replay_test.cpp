@@ -224,10 +224,11 @@ TEST(ActionReplay, ADetachedWheelShowsDuringPlaybackOnlyAndTakesNoHarmFromIt) {
 TEST(ActionReplay, LeavingPlaybackHandsTheTruckBackToPhysicsAtRestWhereTheRunLeftIt) {
     RecordedRun run;
     const vec3 left = run.recorded(run.replay.actionReplayRecords.size() - 1);
+    run.world.engine->time().timeScale = 0.3f; // the end of the run's slow motion
     run.replay.enterReplayMode();
     run.world.step(17);
     run.replay.exitReplayMode();
-    EXPECT_EQ(run.timeScale(), 0.3f);
+    EXPECT_EQ(run.timeScale(), 0.3f) << "back to the slow motion playback began in";
     EXPECT_FALSE(run.truck.replaying);
     for (Transform* wheel : run.replay.wheels()) {
         auto* body = wheel->gameObject().getComponent<Rigidbody>();

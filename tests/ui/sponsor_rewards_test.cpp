@@ -251,5 +251,29 @@ TEST(LinkAddresses, OnlyEmptyOrWebAddressesReachTheOpener) {
     }
 }
 
+// Every scene sets its own sponsor service up; the game says so once per start.
+TEST(AdsAnnouncement, IsLoggedOncePerGameStartWhateverTheScenes) {
+    const std::string said = "Ads initialized!!";
+    auto count = [&said](const std::string& log) {
+        int n = 0;
+        for (size_t at = log.find(said); at != std::string::npos; at = log.find(said, at + 1)) ++n;
+        return n;
+    };
+    TempDir dir;
+    Log::takeCaptured();
+    for (int start = 0; start < 2; ++start) {
+        SCOPED_TRACE(start);
+        GameHarness game(dir.path());
+        // The garage, then a run, then the run again: three scenes with a service each.
+        ASSERT_TRUE(game.runUntilScene(GameManager::gameplayScene));
+        game.gameManager().flow.playScene(GameManager::gameplayScene);
+        game.step(2);
+        ASSERT_TRUE(game.runUntilScene(GameManager::gameplayScene));
+        EXPECT_TRUE(game.object("SponsorBreak")->getComponent<SponsorBreak>()->isInitialized())
+            << "the new scene's service is set up";
+        EXPECT_EQ(count(Log::takeCaptured()), 1);
+    }
+}
+
 } // namespace
 } // namespace cf

@@ -2,6 +2,7 @@
 // to the next, the pick-up and crest rules, and groups freed far behind the truck.
 #include "SmallScene.h"
 
+#include "engine/spline/SplinePath.h"
 #include "world/LayoutDigest.h"
 #include "world/RoadGenerator.h"
 #include "world/SplineGroupGenerator.h"
@@ -70,15 +71,24 @@ TEST_F(Road, TheFirstGroupStartsLevelAndEachGroupEndsLevelWhereTheNextBegins) {
     EXPECT_EQ(third.x, 0);
     EXPECT_GE(third.z, 30);
     EXPECT_LT(third.z, 40);
-    EXPECT_EQ(first.nodes[3]->position().y, third.y) << "the last node takes node 2's height and depth";
-    EXPECT_EQ(first.nodes[3]->position().z, third.z);
+    const vec3 last = first.nodes[3]->position();
+    EXPECT_EQ(last.y, third.y) << "the last node takes node 2's height: the group ends level";
+    EXPECT_GE(last.z - third.z, 10) << "and keeps its own run";
+    EXPECT_LT(last.z - third.z, 20);
+    // The road's last metre, the top of its profile: level where the next group starts level.
+    const std::vector<vec3>& surface = first.splineFormer->mesh().positions;
+    ASSERT_GE(surface.size(), 4u);
+    const vec3 end = surface[surface.size() - 1], metreBefore = surface[surface.size() - 3];
+    ASSERT_NE(third.y, 0) << "a seed whose node 2 climbs or falls";
+    EXPECT_NEAR((end.y - metreBefore.y) / (end.z - metreBefore.z), 0, 0.01f) << "no kink at the join";
     EXPECT_TRUE(first.bound->activeSelf());
 
     truck->transform().setPosition(vec3(0, 0, third.z + 1));
     engine->frame(1 / 60.0f);
     ASSERT_EQ(r.groups().size(), 2u);
     SplineGroupGenerator& second = group(r.groups().back());
-    EXPECT_EQ(second.nodes[0]->position(), third) << "the next group starts at the last node";
+    EXPECT_EQ(second.nodes[0]->position(), last) << "the next group starts at the last node";
+    EXPECT_EQ(second.nodes[1]->position().y, last.y) << "and runs on level";
     EXPECT_FALSE(second.bound->activeSelf()) << "only the first group shows its bound";
 }
 
@@ -151,7 +161,7 @@ TEST_F(Road, TheFirstFiveGroupsOfASeedKeepTheirHeights) {
         for (const Transform* node : g.nodes) digest.add("node", node->position());
     });
     EXPECT_EQ(digest.pieces(), 5 * 32);
-    EXPECT_EQ(digest.text(), "f799cadff395db99") << "heights of seed 1 changed: the road no longer draws as it did";
+    EXPECT_EQ(digest.text(), "1ec149a7423b753d") << "heights of seed 1 changed: the road no longer draws as it did";
 }
 
 } // namespace
