@@ -110,7 +110,7 @@ TEST_F(Core, APlacedTemplateIsBuiltAsAPatchedOneAndCopiesAlike) {
     GameObject& patched = *both.find("Q");
     auto looks = [](GameObject& o) {
         auto* probe = o.getComponent<Probe>();
-        return std::tuple(o.tag, o.layer, o.transform().localPosition, probe->value, probe->buddy == o.find("Arm/Hand"),
+        return std::tuple(o.tag, o.layer, o.transform().localPosition(), probe->value, probe->buddy == o.find("Arm/Hand"),
                           o.find("Arm/Hand")->transform().position() - o.transform().position());
     };
     EXPECT_EQ(looks(placed), looks(patched));
@@ -325,15 +325,15 @@ TEST_F(Core, WorldPosesFollowEveryChangeUpTheChain) {
     GameObject& mid = scene().createObject("Mid", &top.transform());
     GameObject& leaf = scene().createObject("Leaf", &mid.transform());
     GameObject& other = scene().createObject("Other");
-    other.transform().localPosition = vec3(0, 0, 100);
-    leaf.transform().localPosition = vec3(1, 0, 0);
+    other.transform().setLocalPosition(vec3(0, 0, 100));
+    leaf.transform().setLocalPosition(vec3(1, 0, 0));
     const std::vector<std::pair<const char*, std::function<void()>>> changes = {
-        {"top moved", [&] { top.transform().localPosition += vec3(0, 5, 0); }},
+        {"top moved", [&] { top.transform().setLocalPosition(top.transform().localPosition() + vec3(0, 5, 0)); }},
         {"mid turned", [&] { mid.transform().setLocalEulerAngles(vec3(0, 90, 0)); }},
-        {"top scaled", [&] { top.transform().localScale = vec3(2); }},
-        {"leaf moved", [&] { leaf.transform().localPosition.z = 3; }},
+        {"top scaled", [&] { top.transform().setLocalScale(vec3(2)); }},
+        {"leaf moved", [&] { leaf.transform().setLocalPosition(vec3(1, 0, 3)); }},
         {"mid moved to another parent", [&] { mid.transform().setParent(&other.transform()); }},
-        {"other turned", [&] { other.transform().localRotation = glm::angleAxis(0.5f, vec3(1, 0, 0)); }},
+        {"other turned", [&] { other.transform().setLocalRotation(glm::angleAxis(0.5f, vec3(1, 0, 0))); }},
     };
     for (const auto& [change, apply] : changes) {
         SCOPED_TRACE(change);
@@ -343,8 +343,8 @@ TEST_F(Core, WorldPosesFollowEveryChangeUpTheChain) {
         glm::mat4 world(1);
         for (const Transform* t : {mid.transform().parent(), &mid.transform(), &leaf.transform()})
             world = world * t->localMatrix();
-        const quat rotation = mid.transform().parent()->localRotation * mid.transform().localRotation *
-                              leaf.transform().localRotation;
+        const quat rotation = mid.transform().parent()->localRotation() * mid.transform().localRotation() *
+                              leaf.transform().localRotation();
         const vec3 expected(world[3]);
         EXPECT_LT(glm::distance(leaf.transform().position(), expected), 1e-4f);
         EXPECT_GT(std::abs(glm::dot(leaf.transform().rotation(), rotation)), 1 - 1e-6f);

@@ -202,9 +202,9 @@ struct Assets::Impl {
         o.layer = readValue(fields, "layer", 0, where);
         o.setActive(readValue(fields, "active", true, where));
         Transform& t = o.transform();
-        t.localPosition = readVec3(fields, "position", vec3(0), where);
-        t.localRotation = fromEuler(readVec3(fields, "rotation", vec3(0), where));
-        t.localScale = readVec3(fields, "scale", vec3(1), where);
+        t.setLocalPosition(readVec3(fields, "position", vec3(0), where));
+        t.setLocalRotation(fromEuler(readVec3(fields, "rotation", vec3(0), where)));
+        t.setLocalScale(readVec3(fields, "scale", vec3(1), where));
         if (built.referenceRoot) refRoot = &o;
         if (auto it = parts.find("components"); it != parts.end()) {
             if (!it->is_object()) throw AssetError(where + ": 'components' must be a JSON object");
