@@ -224,6 +224,37 @@ TEST_F(Core, AComponentJoiningAnObjectWithoutFrameHooksGetsItsOwn) {
     EXPECT_EQ(ticker.lateUpdates, 3);
 }
 
+class Switcher : public Component {
+public:
+    std::vector<GameObject*> switchOn;
+    void update() override {
+        for (GameObject* o : switchOn) o->setActive(true);
+    }
+};
+
+// Walks leave out switched-off objects; one that a hook switches on again must still get its
+// turn in that very walk when it comes later in the order, and an earlier one from the next.
+TEST_F(Core, AnObjectSwitchedOnDuringAWalkTakesItsTurnInOrder) {
+    GameObject& early = scene().createObject("Early");
+    auto& earlyTicker = early.addComponent<Ticker>();
+    GameObject& switcherObject = scene().createObject("Switcher");
+    auto& switcher = switcherObject.addComponent<Switcher>();
+    GameObject& late = scene().createObject("Late");
+    auto& lateTicker = late.addComponent<Ticker>();
+    for (GameObject* o : {&early, &switcherObject, &late}) scene().awaken(*o);
+    engine->frame(1 / 60.0f);
+    early.setActive(false);
+    late.setActive(false);
+    scene().findAny("C")->setActive(true); // the walks are made anew while the two are off
+    engine->frame(1 / 60.0f);
+    switcher.switchOn = {&early, &late};
+    engine->frame(1 / 60.0f);
+    EXPECT_EQ(earlyTicker.updates, 1);
+    EXPECT_EQ(lateTicker.updates, 2);
+    EXPECT_EQ(earlyTicker.lateUpdates, 2);
+    EXPECT_EQ(lateTicker.lateUpdates, 2);
+}
+
 // Starts are only looked for when something may have made one due; each way must be seen.
 TEST_F(Core, AComponentThatBecomesAbleToStartStartsOnTheNextFrame) {
     GameObject& inactive = *scene().findAny("C");
