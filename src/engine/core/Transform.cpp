@@ -23,8 +23,18 @@ const Transform::WorldPose& Transform::worldPose() const {
     world_.matrix = parentPose ? parentPose->matrix * localMatrix() : localMatrix();
     world_.rotation = parentPose ? parentPose->rotation * localRotation_ : localRotation_;
     world_.stamp = lastStamp.fetch_add(1, std::memory_order_relaxed) + 1;
+    world_.inverseKnown = false;
     stale_ = false;
     return world_;
+}
+
+const glm::mat4& Transform::worldToLocal() const {
+    const WorldPose& w = worldPose();
+    if (!w.inverseKnown) {
+        world_.inverse = glm::inverse(w.matrix);
+        world_.inverseKnown = true;
+    }
+    return world_.inverse;
 }
 
 void Transform::invalidate() {
@@ -110,7 +120,7 @@ vec3 Transform::transformPoint(const vec3& local) const {
 }
 
 vec3 Transform::inverseTransformPoint(const vec3& world) const {
-    return vec3(glm::inverse(localToWorld()) * vec4(world, 1));
+    return vec3(worldToLocal() * vec4(world, 1));
 }
 
 } // namespace cf

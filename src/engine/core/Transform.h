@@ -71,8 +71,12 @@ private:
         uint64_t stamp = 0; // unique per computation
         glm::mat4 matrix{1};
         quat rotation{1, 0, 0, 0};
+        // The inverse of matrix, worked out on the first read back into local space.
+        bool inverseKnown = false;
+        glm::mat4 inverse{1};
     };
     const WorldPose& worldPose() const;
+    const glm::mat4& worldToLocal() const;
 
     GameObject& owner_;
     Transform* parent_ = nullptr;
