@@ -245,9 +245,10 @@ struct Assets::Impl {
     void validate(const Json& node, std::set<std::string>& seen) {
         if (node.is_string()) {
             // A data file by path, possibly behind a "kind:" prefix ("plan:templates/x.json").
-            std::string s = node.get<std::string>();
-            if (const size_t colon = s.find(':'); colon != std::string::npos) s.erase(0, colon + 1);
-            if (s.size() > 5 && s.ends_with(".json") && seen.insert(s).second) validate(*file(s), seen);
+            std::string_view s = node.get_ref<const std::string&>();
+            if (const size_t colon = s.find(':'); colon != std::string_view::npos) s.remove_prefix(colon + 1);
+            if (s.size() <= 5 || !s.ends_with(".json")) return;
+            if (const auto [path, added] = seen.emplace(s); added) validate(*file(*path), seen);
         } else if (node.is_structured()) {
             for (const Json& child : node) validate(child, seen);
         }
