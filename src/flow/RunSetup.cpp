@@ -267,7 +267,7 @@ void RunController::instantiateAI() {
     if (selection().selectedStadiumIndex == 1) {
         // Beside the player, at the start of the mirrored twin of the track.
         const GameObject* player = gm_.activeTruck.get();
-        const vec3 p = player ? player->transform().localPosition : vec3(0);
+        const vec3 p = player ? player->transform().localPosition() : vec3(0);
         position = vec3(p.x, p.y, p.z + (track ? track->stadiumZBounds.y : 0) - 20);
         rotation = vec3(0, 90, 0);
     }

@@ -13,7 +13,7 @@ namespace {
 
 vec3 worldScale(const Transform& t) {
     vec3 scale(1);
-    for (const Transform* p = &t; p; p = p->parent()) scale *= p->localScale;
+    for (const Transform* p = &t; p; p = p->parent()) scale *= p->localScale();
     return scale;
 }
 
@@ -39,9 +39,9 @@ GameObject& breakLoose(Scene& scene, const GameObject& part, float massKg) {
     for (const MeshRenderer* source : renderers) {
         const Transform& t = source->transform();
         GameObject& piece = scene.createObject(source->gameObject().name, &loose.transform());
-        piece.transform().localPosition = toLocal * (t.position() - from.position());
-        piece.transform().localRotation = toLocal * t.rotation();
-        piece.transform().localScale = worldScale(t);
+        piece.transform().setLocalPosition(toLocal * (t.position() - from.position()));
+        piece.transform().setLocalRotation(toLocal * t.rotation());
+        piece.transform().setLocalScale(worldScale(t));
         auto& look = piece.addComponent<MeshRenderer>();
         look.shape = source->shape;
         look.materials = source->materials;
@@ -50,7 +50,7 @@ GameObject& breakLoose(Scene& scene, const GameObject& part, float massKg) {
         if (source->ownMesh()) look.setMesh(mesh);
         const uint32_t base = static_cast<uint32_t>(hull.size());
         for (const vec3& v : mesh.positions)
-            hull.push_back(piece.transform().localPosition + piece.transform().localRotation * (v * piece.transform().localScale));
+            hull.push_back(piece.transform().localPosition() + piece.transform().localRotation() * (v * piece.transform().localScale()));
         for (uint32_t i : mesh.indices) triangles.push_back(base + i);
     }
     auto& collider = loose.addComponent<MeshColliderComponent>();

@@ -269,7 +269,7 @@ void MonsterTruckController::soundManager() {
 // from rolling on for ever.
 void MonsterTruckController::onCollisionEnter(const Collision& c) {
     stampChassisContact();
-    if (rb && centerOfMass) rb->body().setCenterOfMass(centerOfMass->localPosition);
+    if (rb && centerOfMass) rb->body().setCenterOfMass(centerOfMass->localPosition());
     // A replayed truck only shows what happened: what it touches now does it no harm.
     if (replaying) return;
     takeHit(c);

@@ -123,7 +123,7 @@ void TrickDetector::score(Trick trick) {
         trickPoints += 2;
         break;
     case Trick::AirTime:
-        localMaxHeight = std::max(localMaxHeight, transform().localPosition.y);
+        localMaxHeight = std::max(localMaxHeight, transform().localPosition().y);
         setTrickLabel("AIR TIME: " + std::to_string(static_cast<int>(std::lround(localMaxHeight))) + " m");
         trickPoints += 1;
         break;

@@ -97,7 +97,7 @@ void ElementInitializer::initializeScale() {
     const float z = random.randomFloat(yScaleBounds.x, yScaleBounds.y);
     GameObject* o = element.get();
     if (!o) return;
-    o->transform().localScale = vec3(x, y, z);
+    o->transform().setLocalScale(vec3(x, y, z));
     rescaleColliders(*o);
 }
 

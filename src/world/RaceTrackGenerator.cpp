@@ -101,8 +101,8 @@ void RaceTrackGenerator::positionNodes() {
     const float xmin = stadiumXBounds.x, xmax = stadiumXBounds.y;
     const float zmin = stadiumZBounds.x, zmax = stadiumZBounds.y;
     const size_t n = nodes.size();
-    nodes[0]->localPosition = vec3(xmin, 0, zmin);
-    playerStartPosition = nodes[0]->localPosition + vec3(0, 2, 0);
+    nodes[0]->setLocalPosition(vec3(xmin, 0, zmin));
+    playerStartPosition = nodes[0]->localPosition() + vec3(0, 2, 0);
     playerStartRotation = vec3(0, 90, 0);
 
     std::vector<vec3> layout; // nodes 1, 2, ... of the fixed presets
@@ -116,13 +116,15 @@ void RaceTrackGenerator::positionNodes() {
         // A wavy straight: even steps along x that stop one step short of xmax.
         const float step = (xmax - xmin) / static_cast<float>(n);
         for (size_t i = 1; i < n; ++i)
-            nodes[i]->localPosition = nodes[i - 1]->localPosition + vec3(step, 0, 0);
+            nodes[i]->setLocalPosition(nodes[i - 1]->localPosition() + vec3(step, 0, 0));
         Random& random = engine().random();
-        for (size_t i = 1; i + 1 < n; ++i)
-            nodes[i]->localPosition.z += random.randomFloat(-5, 5);
+        for (size_t i = 1; i + 1 < n; ++i) {
+            const vec3 p = nodes[i]->localPosition();
+            nodes[i]->setLocalPosition(vec3(p.x, p.y, p.z + random.randomFloat(-5, 5)));
+        }
     } else {
         for (size_t i = 0; i < layout.size() && i + 1 < n; ++i)
-            nodes[i + 1]->localPosition = layout[i];
+            nodes[i + 1]->setLocalPosition(layout[i]);
     }
     for (size_t i = 1; i < n; ++i)
         placeCheckpoint(*nodes[i]);
@@ -133,7 +135,7 @@ void RaceTrackGenerator::positionNodes() {
 
 // The generator's object stands at the origin unturned, so a node's local pose is its world one.
 void RaceTrackGenerator::placeCheckpoint(const Transform& node) {
-    GameObject& c = scene().instantiate(*checkpointTemplate, node.localPosition, node.localRotation,
+    GameObject& c = scene().instantiate(*checkpointTemplate, node.localPosition(), node.localRotation(),
                                         trackModel);
     checkPoints.push_back(&c.transform());
 }
@@ -170,16 +172,16 @@ void RaceTrackGenerator::reflectTrack() {
     GameObject& copy = scene().instantiate(trackModel->gameObject(), &transform());
     copy.transform().setPosition(trackModel->position() + vec3(0, 0, zmax + 20));
     copy.transform().setRotation(trackModel->rotation());
-    copy.transform().localScale = vec3(1, 1, -1);
+    copy.transform().setLocalScale(vec3(1, 1, -1));
     // Copies of the pieces as they stand now, in child order (the checkpoints come first).
     // Each piece is also turned over its own x: physics cannot mirror a shape and a mirrored
     // matrix would draw it inside out, while pieces symmetric across their direction of
     // travel (every checkpoint and jump) look and collide the same either way.
     for (Transform* piece : trackModel->children()) {
         GameObject& twin = scene().instantiate(piece->gameObject(), &copy.transform());
-        twin.transform().localPosition = piece->localPosition;
-        twin.transform().localRotation = piece->localRotation;
-        twin.transform().localScale = piece->localScale * vec3(-1, 1, 1);
+        twin.transform().setLocalPosition(piece->localPosition());
+        twin.transform().setLocalRotation(piece->localRotation());
+        twin.transform().setLocalScale(piece->localScale() * vec3(-1, 1, 1));
         twin.setActive(piece->gameObject().activeSelf());
     }
     t2 = &copy;

@@ -64,7 +64,7 @@ void SmashBlock::burst() {
         broken.name += "(Clone)";
         broken.transform().setPosition(block.position());
         broken.transform().setRotation(block.rotation());
-        broken.transform().localScale = block.localScale;
+        broken.transform().setLocalScale(block.localScale());
         broken.addComponent<BrokenBlock>();
         scene().awaken(broken);
     }

@@ -35,9 +35,10 @@ void SplineGroupGenerator::generateSplineGroup() {
     // ends level, as the next one begins. On top of the node before, the road would end along
     // its last slope and meet the next group's level start in a kink that throws trucks up.
     if (nodes.size() > 2) {
-        const vec3 before = nodes[nodes.size() - 2]->localPosition;
+        const vec3 before = nodes[nodes.size() - 2]->localPosition();
         Transform& last = *nodes.back();
-        last.localPosition.y = before.y;
+        const vec3 own = last.localPosition();
+        last.setLocalPosition(vec3(own.x, before.y, own.z));
     }
     splineFormer->refreshStartAndEnd();
     generateProps();
@@ -54,11 +55,11 @@ void SplineGroupGenerator::positionNode(Transform& node) {
     const SplineNode* self = node.gameObject().getComponent<SplineNode>();
     const SplineNode* previous = self ? self->previous.get() : nullptr;
     if (!previous) return;
-    const vec3 p = previous->transform().localPosition;
+    const vec3 p = previous->transform().localPosition();
     // Sampled at the previous node's height (and, with factorZ, a little at its distance).
     const float h = Random::perlin((p.y + offSetY) * factorY, previous->transform().position().z * factorZ);
     const int dz = engine().random().randomInt(10, 20);
-    node.localPosition = vec3(p.x, p.y + (h - 0.5f) * resolutionY, p.z + static_cast<float>(dz));
+    node.setLocalPosition(vec3(p.x, p.y + (h - 0.5f) * resolutionY, p.z + static_cast<float>(dz)));
 }
 
 void SplineGroupGenerator::generateProps() {

@@ -110,7 +110,7 @@ TEST_F(Core, APlacedTemplateIsBuiltAsAPatchedOneAndCopiesAlike) {
     GameObject& patched = *both.find("Q");
     auto looks = [](GameObject& o) {
         auto* probe = o.getComponent<Probe>();
-        return std::tuple(o.tag, o.layer, o.transform().localPosition, probe->value, probe->buddy == o.find("Arm/Hand"),
+        return std::tuple(o.tag, o.layer, o.transform().localPosition(), probe->value, probe->buddy == o.find("Arm/Hand"),
                           o.find("Arm/Hand")->transform().position() - o.transform().position());
     };
     EXPECT_EQ(looks(placed), looks(patched));
@@ -224,6 +224,37 @@ TEST_F(Core, AComponentJoiningAnObjectWithoutFrameHooksGetsItsOwn) {
     EXPECT_EQ(ticker.lateUpdates, 3);
 }
 
+class Switcher : public Component {
+public:
+    std::vector<GameObject*> switchOn;
+    void update() override {
+        for (GameObject* o : switchOn) o->setActive(true);
+    }
+};
+
+// Walks leave out switched-off objects; one that a hook switches on again must still get its
+// turn in that very walk when it comes later in the order, and an earlier one from the next.
+TEST_F(Core, AnObjectSwitchedOnDuringAWalkTakesItsTurnInOrder) {
+    GameObject& early = scene().createObject("Early");
+    auto& earlyTicker = early.addComponent<Ticker>();
+    GameObject& switcherObject = scene().createObject("Switcher");
+    auto& switcher = switcherObject.addComponent<Switcher>();
+    GameObject& late = scene().createObject("Late");
+    auto& lateTicker = late.addComponent<Ticker>();
+    for (GameObject* o : {&early, &switcherObject, &late}) scene().awaken(*o);
+    engine->frame(1 / 60.0f);
+    early.setActive(false);
+    late.setActive(false);
+    scene().findAny("C")->setActive(true); // the walks are made anew while the two are off
+    engine->frame(1 / 60.0f);
+    switcher.switchOn = {&early, &late};
+    engine->frame(1 / 60.0f);
+    EXPECT_EQ(earlyTicker.updates, 1);
+    EXPECT_EQ(lateTicker.updates, 2);
+    EXPECT_EQ(earlyTicker.lateUpdates, 2);
+    EXPECT_EQ(lateTicker.lateUpdates, 2);
+}
+
 // Starts are only looked for when something may have made one due; each way must be seen.
 TEST_F(Core, AComponentThatBecomesAbleToStartStartsOnTheNextFrame) {
     GameObject& inactive = *scene().findAny("C");
@@ -325,15 +356,15 @@ TEST_F(Core, WorldPosesFollowEveryChangeUpTheChain) {
     GameObject& mid = scene().createObject("Mid", &top.transform());
     GameObject& leaf = scene().createObject("Leaf", &mid.transform());
     GameObject& other = scene().createObject("Other");
-    other.transform().localPosition = vec3(0, 0, 100);
-    leaf.transform().localPosition = vec3(1, 0, 0);
+    other.transform().setLocalPosition(vec3(0, 0, 100));
+    leaf.transform().setLocalPosition(vec3(1, 0, 0));
     const std::vector<std::pair<const char*, std::function<void()>>> changes = {
-        {"top moved", [&] { top.transform().localPosition += vec3(0, 5, 0); }},
+        {"top moved", [&] { top.transform().setLocalPosition(top.transform().localPosition() + vec3(0, 5, 0)); }},
         {"mid turned", [&] { mid.transform().setLocalEulerAngles(vec3(0, 90, 0)); }},
-        {"top scaled", [&] { top.transform().localScale = vec3(2); }},
-        {"leaf moved", [&] { leaf.transform().localPosition.z = 3; }},
+        {"top scaled", [&] { top.transform().setLocalScale(vec3(2)); }},
+        {"leaf moved", [&] { leaf.transform().setLocalPosition(vec3(1, 0, 3)); }},
         {"mid moved to another parent", [&] { mid.transform().setParent(&other.transform()); }},
-        {"other turned", [&] { other.transform().localRotation = glm::angleAxis(0.5f, vec3(1, 0, 0)); }},
+        {"other turned", [&] { other.transform().setLocalRotation(glm::angleAxis(0.5f, vec3(1, 0, 0))); }},
     };
     for (const auto& [change, apply] : changes) {
         SCOPED_TRACE(change);
@@ -343,8 +374,8 @@ TEST_F(Core, WorldPosesFollowEveryChangeUpTheChain) {
         glm::mat4 world(1);
         for (const Transform* t : {mid.transform().parent(), &mid.transform(), &leaf.transform()})
             world = world * t->localMatrix();
-        const quat rotation = mid.transform().parent()->localRotation * mid.transform().localRotation *
-                              leaf.transform().localRotation;
+        const quat rotation = mid.transform().parent()->localRotation() * mid.transform().localRotation() *
+                              leaf.transform().localRotation();
         const vec3 expected(world[3]);
         EXPECT_LT(glm::distance(leaf.transform().position(), expected), 1e-4f);
         EXPECT_GT(std::abs(glm::dot(leaf.transform().rotation(), rotation)), 1 - 1e-6f);

@@ -52,7 +52,7 @@ TEST_F(Path, AppendedNodesGrowTheChainAndMovedNodesMoveTheRoad) {
     EXPECT_EQ(node.transform().parent(), &path.transform());
     EXPECT_EQ(node.transform().position(), vec3(100, 0, 0)) << "born where the path stands";
     node.previous = path.endNode();
-    node.transform().localPosition = vec3(30, 0, 20);
+    node.transform().setLocalPosition(vec3(30, 0, 20));
     path.refreshStartAndEnd();
     ASSERT_EQ(path.chain().size(), 3u);
     EXPECT_EQ(path.endNode(), &node);
@@ -60,7 +60,7 @@ TEST_F(Path, AppendedNodesGrowTheChainAndMovedNodesMoveTheRoad) {
     EXPECT_TRUE(roadUnder(vec3(120, 0, 20)));
 
     // Moved by whoever shapes the road, without asking: the next frame has it.
-    node.transform().localPosition = vec3(0, 0, 50);
+    node.transform().setLocalPosition(vec3(0, 0, 50));
     seconds(0.05f);
     EXPECT_FALSE(roadUnder(vec3(120, 0, 20)));
     EXPECT_TRUE(roadUnder(vec3(100, 0, 45)));

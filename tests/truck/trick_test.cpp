@@ -49,7 +49,7 @@ TEST_F(TrickTest, ALongJumpScoresAirTimeWithTheHeight) {
     hold("1111", 1);
     hold("0000", 40);
     EXPECT_EQ(tricks.trickPoints, 10);
-    const int height = static_cast<int>(std::lround(truck.transform().localPosition.y));
+    const int height = static_cast<int>(std::lround(truck.transform().localPosition().y));
     EXPECT_EQ(label.text, "AIR TIME: " + std::to_string(height) + " m");
 }
 

@@ -127,7 +127,7 @@ TEST_F(Props, AnElementShowsOneVariantTakesAScaleInItsBoundsAndMaySwitchPartsOn)
         EXPECT_FALSE(e.find("High")->activeSelf());
         EXPECT_TRUE(e.find("Low")->activeSelf()) << "medium with two variants shows the last";
         EXPECT_EQ(e.find("High")->getComponent<MeshRenderer>()->ownMesh(), nullptr) << "hidden variants keep their look";
-        const vec3 scale = e.find("Body")->transform().localScale;
+        const vec3 scale = e.find("Body")->transform().localScale();
         EXPECT_GE(scale.x, 0.5f);
         EXPECT_LE(scale.x, 0.7f);
         for (float yz : {scale.y, scale.z}) {
@@ -182,7 +182,7 @@ TEST_F(Props, ACarRowRunsAlongZWithItsEndPiecesPastTheLastCar) {
             EXPECT_LT(glm::distance(cars[static_cast<size_t>(i)]->transform().position(), vec3(12.3f, 0, 20 + 1.7f * i)), 1e-3f);
             EXPECT_NEAR(cars[static_cast<size_t>(i)]->transform().eulerAngles().y, 90, 1e-3f);
         }
-        EXPECT_FLOAT_EQ(ends[0]->find("Ramp")->transform().localScale.y, 1.5f) << "the row's end scale";
+        EXPECT_FLOAT_EQ(ends[0]->find("Ramp")->transform().localScale().y, 1.5f) << "the row's end scale";
         if (n == 3) {
             sawThree = true;
             EXPECT_NEAR(ends[1]->transform().position().z - 20, 9.1f, 1e-3f);

@@ -29,7 +29,7 @@ ColliderComponent* ColliderComponent::of(const Collider* collider) {
 
 vec3 ColliderComponent::worldScale() const {
     vec3 scale(1);
-    for (const Transform* t = &transform(); t; t = t->parent()) scale *= t->localScale;
+    for (const Transform* t = &transform(); t; t = t->parent()) scale *= t->localScale();
     return glm::abs(scale);
 }
 

@@ -46,21 +46,21 @@ template <class F> void forEachHandler(GameObject& object, F&& f) {
         if (c->enabled()) f(*c);
 }
 
-Collision collisionFor(const ContactReport& r, ColliderComponent& self, ColliderComponent& other, float sign) {
-    Collision c;
+// Fills `c` for one side of a report; `c` is reused, so its list of points allocates nothing
+// once it has grown.
+void describe(Collision& c, const ContactReport& r, ColliderComponent& self, ColliderComponent& other, float sign) {
     c.self = &self.gameObject();
     c.other = &other.gameObject();
     c.otherBody = other.attachedRigidbody() ? &other.attachedRigidbody()->gameObject() : nullptr;
     c.impulse = r.impulse * sign;
-    c.contacts.reserve(r.points.size());
+    c.contacts.clear();
     for (const ContactPoint& p : r.points) c.contacts.push_back({p.position, p.normal * sign});
-    return c;
 }
 
-void deliver(const ContactReport& r, ColliderComponent& self, ColliderComponent& other, float sign) {
+void deliver(const ContactReport& r, ColliderComponent& self, ColliderComponent& other, float sign, Collision& collision) {
     GameObject* targets[2] = {&self.gameObject(), nullptr};
     if (Rigidbody* rb = self.attachedRigidbody(); rb && &rb->gameObject() != targets[0]) targets[1] = &rb->gameObject();
-    const Collision collision = collisionFor(r, self, other, sign);
+    describe(collision, r, self, other, sign);
     for (GameObject* target : targets) {
         if (!target) continue;
         forEachHandler(*target, [&](Component& c) {
@@ -173,11 +173,11 @@ void PhysicsScene::interpolate(float fraction) {
     // Moves by code since the last write (a reset, a teleport) reach the body at the next step,
     // so smoothing must not undo them in a frame without one. All are found before anything is
     // written, since writing a parent moves its children.
-    std::vector<bool> moved(bodies_.size());
-    for (size_t i = 0; i < bodies_.size(); ++i) moved[i] = movedByCode(*bodies_[i]);
+    movedByCode_.resize(bodies_.size());
+    for (size_t i = 0; i < bodies_.size(); ++i) movedByCode_[i] = movedByCode(*bodies_[i]);
     for (size_t i = 0; i < bodies_.size(); ++i) {
         Rigidbody* rb = bodies_[i];
-        if (moved[i] || !rb->interpolate || !simulated(*rb) || rb->body_->isKinematic()) continue;
+        if (movedByCode_[i] || !rb->interpolate || !simulated(*rb) || rb->body_->isKinematic()) continue;
         if (rb->fromPosition_ == rb->toPosition_ && rb->fromRotation_ == rb->toRotation_) continue;
         moveTransform(*rb, glm::mix(rb->fromPosition_, rb->toPosition_, fraction),
                       glm::slerp(rb->fromRotation_, rb->toRotation_, fraction));
@@ -203,13 +203,13 @@ bool PhysicsScene::movedByCode(Rigidbody& rb) {
     return false;
 }
 
-void PhysicsScene::dispatchContacts() const {
+void PhysicsScene::dispatchContacts() {
     for (const ContactReport& r : world_.contacts()) {
         ColliderComponent* a = ColliderComponent::of(r.collider);
         ColliderComponent* b = ColliderComponent::of(r.otherCollider);
         if (!a || !b) continue;
-        deliver(r, *a, *b, 1);
-        deliver(r, *b, *a, -1);
+        deliver(r, *a, *b, 1, delivered_);
+        deliver(r, *b, *a, -1, delivered_);
     }
 }
 

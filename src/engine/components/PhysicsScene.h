@@ -47,12 +47,14 @@ private:
     static bool movedByCode(Rigidbody& rb);
     // Puts a body's object where the physics has it and remembers that as no move by code.
     static void moveTransform(Rigidbody& rb, const vec3& position, const quat& rotation);
-    void dispatchContacts() const;
+    void dispatchContacts();
 
     Scene& scene_;
     PhysicsWorld world_;
     std::vector<Rigidbody*> bodies_; // parents before children
     std::vector<ColliderComponent*> staticColliders_;
+    std::vector<char> movedByCode_; // per body, kept between frames so smoothing allocates nothing
+    Collision delivered_;           // what a contact hook is handed, filled anew for each
 };
 
 // Steps the active scene's physics in the engine's fixed steps and smooths poses per frame.

@@ -202,9 +202,9 @@ struct Assets::Impl {
         o.layer = readValue(fields, "layer", 0, where);
         o.setActive(readValue(fields, "active", true, where));
         Transform& t = o.transform();
-        t.localPosition = readVec3(fields, "position", vec3(0), where);
-        t.localRotation = fromEuler(readVec3(fields, "rotation", vec3(0), where));
-        t.localScale = readVec3(fields, "scale", vec3(1), where);
+        t.setLocalPosition(readVec3(fields, "position", vec3(0), where));
+        t.setLocalRotation(fromEuler(readVec3(fields, "rotation", vec3(0), where)));
+        t.setLocalScale(readVec3(fields, "scale", vec3(1), where));
         if (built.referenceRoot) refRoot = &o;
         if (auto it = parts.find("components"); it != parts.end()) {
             if (!it->is_object()) throw AssetError(where + ": 'components' must be a JSON object");
@@ -245,9 +245,10 @@ struct Assets::Impl {
     void validate(const Json& node, std::set<std::string>& seen) {
         if (node.is_string()) {
             // A data file by path, possibly behind a "kind:" prefix ("plan:templates/x.json").
-            std::string s = node.get<std::string>();
-            if (const size_t colon = s.find(':'); colon != std::string::npos) s.erase(0, colon + 1);
-            if (s.size() > 5 && s.ends_with(".json") && seen.insert(s).second) validate(*file(s), seen);
+            std::string_view s = node.get_ref<const std::string&>();
+            if (const size_t colon = s.find(':'); colon != std::string_view::npos) s.remove_prefix(colon + 1);
+            if (s.size() <= 5 || !s.ends_with(".json")) return;
+            if (const auto [path, added] = seen.emplace(s); added) validate(*file(*path), seen);
         } else if (node.is_structured()) {
             for (const Json& child : node) validate(child, seen);
         }

@@ -12,7 +12,7 @@ GameObject::~GameObject() = default;
 void GameObject::refreshActiveInHierarchy() {
     const Transform* parent = transform_.parent();
     const bool now = active_ && (!parent || parent->gameObject().activeInHierarchy_);
-    if (now && !activeInHierarchy_) scene_.startsPending_ = true;
+    if (now && !activeInHierarchy_) scene_.objectSwitchedOn();
     activeInHierarchy_ = now;
     for (Transform* child : transform_.children()) child->gameObject().refreshActiveInHierarchy();
 }

@@ -147,17 +147,21 @@ std::vector<GameObject*> Scene::roots() const {
     return out;
 }
 
+void Scene::rebuild(HookWalk& walk, uint8_t hookBit) {
+    walk.objects.clear();
+    for (const auto& o : objects_)
+        if ((o->unusedHooks_ & hookBit) == 0 && o->activeInHierarchy_ && !o->destroyed_) walk.objects.push_back(o.get());
+    walk.stale = walk.pruned = false;
+}
+
 template <class Hook> void Scene::callHook(uint8_t hookBit, HookWalk& walk, Hook hook) {
-    if (walk.stale) {
-        walk.objects.clear();
-        for (const auto& o : objects_)
-            if ((o->unusedHooks_ & hookBit) == 0) walk.objects.push_back(o.get());
-        walk.stale = false;
-    }
+    if (walk.stale || walk.pruned) rebuild(walk, hookBit);
     // Objects made during this pass wait for the next one.
-    const size_t count = walk.objects.size();
-    for (size_t i = 0; i < count; ++i) {
-        GameObject& o = *walk.objects[i];
+    const uint64_t lastMade = objectsMade_;
+    size_t i = 0;
+    while (i < walk.objects.size()) {
+        GameObject& o = *walk.objects[i++];
+        if (o.sequence_ > lastMade) break;
         if (o.destroyed_ || !o.awakened_ || !o.activeInHierarchy()) continue;
         bool used = false;
         for (size_t k = 0; k < o.components_.size(); ++k) {
@@ -168,7 +172,14 @@ template <class Hook> void Scene::callHook(uint8_t hookBit, HookWalk& walk, Hook
         // Left out of this hook's walks from now on, until a component joins it.
         if (!used) {
             o.unusedHooks_ |= hookBit;
-            walk.stale = true;
+            walk.pruned = true;
+        }
+        // An object that these hooks switched on takes its turn later in this very pass.
+        if (walk.stale) {
+            rebuild(walk, hookBit);
+            const auto next = std::upper_bound(walk.objects.begin(), walk.objects.end(), o.sequence_,
+                                               [](uint64_t s, const GameObject* g) { return s < g->sequence_; });
+            i = static_cast<size_t>(next - walk.objects.begin());
         }
     }
 }
@@ -271,6 +282,11 @@ void Scene::fill(TypedList& list) const {
         if (!o->destroyed_)
             for (const auto& c : o->components_)
                 if (list.matches(*c)) list.members.push_back(c.get());
+}
+
+void Scene::objectSwitchedOn() {
+    startsPending_ = true;
+    for (HookWalk* walk : {&fixedUpdateWalk_, &updateWalk_, &lateUpdateWalk_}) walk->stale = true;
 }
 
 void Scene::componentAttached(Component& component) {

@@ -129,14 +129,19 @@ private:
     void fill(TypedList& list) const;
     void componentAttached(Component& component);
     GameObject* findFirst(std::string_view nameOrPath, bool includeInactive) const;
-    // The objects that may have a component with one frame hook, in the order of objects_.
-    // Remade before a walk once an object lost its last such component or gained a component
-    // after that; new objects join the end, destroyed ones leave.
+    // The objects active in the hierarchy that may have a component with one frame hook, in
+    // the order of objects_. Remade at once when an object is switched on or gains a component
+    // that may have the hook (stale), and before the next walk when an object lost its last one
+    // (pruned); new objects join the end, destroyed ones leave, switched-off ones are skipped.
     struct HookWalk {
         std::vector<GameObject*> objects;
         bool stale = true;
+        bool pruned = false;
     };
     template <class Hook> void callHook(uint8_t hookBit, HookWalk& walk, Hook hook);
+    void rebuild(HookWalk& walk, uint8_t hookBit);
+    // An object became active in the hierarchy: it may need its start and its frame hooks.
+    void objectSwitchedOn();
     void runStarts();
     void schedule(RoutineEntry& entry);
     void destroyNow(GameObject& object);

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <atomic>
 #include <cstring>
+#include <utility>
 #include <glm/gtc/matrix_transform.hpp>
 
 namespace cf {
@@ -17,20 +18,47 @@ std::atomic<uint64_t> lastStamp{0};
 } // namespace
 
 const Transform::WorldPose& Transform::worldPose() const {
+    if (!stale_) return world_;
     const WorldPose* parentPose = parent_ ? &parent_->worldPose() : nullptr;
-    const uint64_t parentStamp = parentPose ? parentPose->stamp : 0;
-    WorldPose& w = world_;
-    if (w.stamp != 0 && w.parentStamp == parentStamp && sameBits(w.localPosition, localPosition) &&
-        sameBits(w.localRotation, localRotation) && sameBits(w.localScale, localScale))
-        return w;
-    w.localPosition = localPosition;
-    w.localRotation = localRotation;
-    w.localScale = localScale;
-    w.parentStamp = parentStamp;
-    w.matrix = parentPose ? parentPose->matrix * localMatrix() : localMatrix();
-    w.rotation = parentPose ? parentPose->rotation * localRotation : localRotation;
-    w.stamp = lastStamp.fetch_add(1, std::memory_order_relaxed) + 1;
-    return w;
+    world_.matrix = parentPose ? parentPose->matrix * localMatrix() : localMatrix();
+    world_.rotation = parentPose ? parentPose->rotation * localRotation_ : localRotation_;
+    world_.stamp = lastStamp.fetch_add(1, std::memory_order_relaxed) + 1;
+    world_.inverseKnown = false;
+    stale_ = false;
+    return world_;
+}
+
+const glm::mat4& Transform::worldToLocal() const {
+    const WorldPose& w = worldPose();
+    if (!w.inverseKnown) {
+        world_.inverse = glm::inverse(w.matrix);
+        world_.inverseKnown = true;
+    }
+    return world_.inverse;
+}
+
+void Transform::invalidate() {
+    // A stale transform has only stale ones below it, so the walk stops there.
+    if (std::exchange(stale_, true)) return;
+    for (Transform* child : children_) child->invalidate();
+}
+
+void Transform::setLocalPosition(const vec3& position) {
+    if (sameBits(localPosition_, position)) return;
+    localPosition_ = position;
+    invalidate();
+}
+
+void Transform::setLocalRotation(const quat& rotation) {
+    if (sameBits(localRotation_, rotation)) return;
+    localRotation_ = rotation;
+    invalidate();
+}
+
+void Transform::setLocalScale(const vec3& scale) {
+    if (sameBits(localScale_, scale)) return;
+    localScale_ = scale;
+    invalidate();
 }
 
 void Transform::setParent(Transform* parent) {
@@ -38,6 +66,7 @@ void Transform::setParent(Transform* parent) {
     if (parent_) parent_->detachChild(this);
     parent_ = parent;
     if (parent_) parent_->children_.push_back(this);
+    invalidate();
     owner_.refreshActiveInHierarchy();
 }
 
@@ -66,22 +95,22 @@ Transform* Transform::find(std::string_view path) const {
 }
 
 vec3 Transform::position() const {
-    return parent_ ? parent_->transformPoint(localPosition) : localPosition;
+    return parent_ ? parent_->transformPoint(localPosition_) : localPosition_;
 }
 
 quat Transform::rotation() const { return worldPose().rotation; }
 
 void Transform::setPosition(const vec3& world) {
-    localPosition = parent_ ? parent_->inverseTransformPoint(world) : world;
+    setLocalPosition(parent_ ? parent_->inverseTransformPoint(world) : world);
 }
 
 void Transform::setRotation(const quat& world) {
-    localRotation = parent_ ? glm::normalize(glm::inverse(parent_->rotation()) * world) : world;
+    setLocalRotation(parent_ ? glm::normalize(glm::inverse(parent_->rotation()) * world) : world);
 }
 
 glm::mat4 Transform::localMatrix() const {
-    glm::mat4 m = glm::translate(glm::mat4(1), localPosition) * glm::mat4_cast(localRotation);
-    return glm::scale(m, localScale);
+    glm::mat4 m = glm::translate(glm::mat4(1), localPosition_) * glm::mat4_cast(localRotation_);
+    return glm::scale(m, localScale_);
 }
 
 glm::mat4 Transform::localToWorld() const { return worldPose().matrix; }
@@ -91,7 +120,7 @@ vec3 Transform::transformPoint(const vec3& local) const {
 }
 
 vec3 Transform::inverseTransformPoint(const vec3& world) const {
-    return vec3(glm::inverse(localToWorld()) * vec4(world, 1));
+    return vec3(worldToLocal() * vec4(world, 1));
 }
 
 } // namespace cf

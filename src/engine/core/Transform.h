@@ -23,9 +23,12 @@ public:
     // A descendant by relative path ("Wheels/FL"); nullptr when absent.
     Transform* find(std::string_view path) const;
 
-    vec3 localPosition{0};
-    quat localRotation{1, 0, 0, 0};
-    vec3 localScale{1};
+    const vec3& localPosition() const { return localPosition_; }
+    const quat& localRotation() const { return localRotation_; }
+    const vec3& localScale() const { return localScale_; }
+    void setLocalPosition(const vec3& position);
+    void setLocalRotation(const quat& rotation);
+    void setLocalScale(const vec3& scale);
 
     vec3 position() const;
     quat rotation() const;
@@ -33,8 +36,8 @@ public:
     void setRotation(const quat& world);
     vec3 eulerAngles() const { return toEuler(rotation()); }
     void setEulerAngles(const vec3& degrees) { setRotation(fromEuler(degrees)); }
-    vec3 localEulerAngles() const { return toEuler(localRotation); }
-    void setLocalEulerAngles(const vec3& degrees) { localRotation = fromEuler(degrees); }
+    vec3 localEulerAngles() const { return toEuler(localRotation_); }
+    void setLocalEulerAngles(const vec3& degrees) { setLocalRotation(fromEuler(degrees)); }
 
     vec3 forward() const { return rotation() * vec3(0, 0, 1); }
     vec3 right() const { return rotation() * vec3(1, 0, 0); }
@@ -57,25 +60,32 @@ public:
 private:
     friend class Scene;
     void detachChild(Transform* child);
+    // The world pose of this transform and of everything below it must be worked out anew.
+    void invalidate();
 
-    // The world pose as last worked out, and the inputs it came from. It is used again while
-    // the local values are the same bit for bit and the parent's pose is the one it was built
-    // on, so a pose read many times a step is worked out once, to the bits a fresh
-    // computation gives.
+    // The world pose as last worked out. It is used again until a local value of this
+    // transform or of a parent changes, or the parent changes, so a pose read many times a step
+    // is worked out once, to the bits a fresh computation gives. Writes of the same bits change
+    // nothing.
     struct WorldPose {
-        vec3 localPosition{0};
-        quat localRotation{1, 0, 0, 0};
-        vec3 localScale{1};
-        uint64_t parentStamp = 0; // the parent's stamp it was built on; 0 for a root
-        uint64_t stamp = 0;       // unique per computation; 0: none yet
+        uint64_t stamp = 0; // unique per computation
         glm::mat4 matrix{1};
         quat rotation{1, 0, 0, 0};
+        // The inverse of matrix, worked out on the first read back into local space.
+        bool inverseKnown = false;
+        glm::mat4 inverse{1};
     };
     const WorldPose& worldPose() const;
+    const glm::mat4& worldToLocal() const;
 
     GameObject& owner_;
     Transform* parent_ = nullptr;
     std::vector<Transform*> children_;
+    vec3 localPosition_{0};
+    quat localRotation_{1, 0, 0, 0};
+    vec3 localScale_{1};
+    // Stale: world_ must be worked out anew. A stale transform's descendants are all stale.
+    mutable bool stale_ = true;
     mutable WorldPose world_;
 };
 
