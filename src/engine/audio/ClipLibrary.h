@@ -10,6 +10,7 @@
 
 namespace cf {
 
+class AudioSystem;
 class GeneratedCache;
 
 // Every sound the game synthesises at start-up, by name: "engine_front_on", "engine_front_off",
@@ -29,6 +30,10 @@ public:
     static const std::vector<std::string_view>& names();
     // Clips meant to be played with loop on.
     static bool isLoop(std::string_view name);
+
+    // Every clip to the device, whose copies are then the only ones: the clips play on `audio`
+    // alone from then on (see AudioSystem::moveToDevice).
+    void moveToDevice(AudioSystem& audio);
 
     // nullptr (logged) for an unknown name.
     ClipPtr get(std::string_view name) const;

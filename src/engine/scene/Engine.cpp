@@ -38,8 +38,10 @@ Engine::~Engine() {
 }
 
 const ClipLibrary& Engine::clips() {
-    if (clipsInTheMaking_.valid()) clips_ = clipsInTheMaking_.get();
-    if (!clips_) clips_ = ClipLibrary::build(ClipLibrary::kDefaultSeed, &cache_);
+    if (clips_) return *clips_;
+    clips_ = clipsInTheMaking_.valid() ? clipsInTheMaking_.get() : ClipLibrary::build(ClipLibrary::kDefaultSeed, &cache_);
+    // Played only through this engine's device, so the device's copy is the one kept.
+    clips_->moveToDevice(*audio_);
     return *clips_;
 }
 
