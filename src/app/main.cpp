@@ -134,8 +134,10 @@ int main(int argc, char** argv) {
                 // The command line's rate, for measuring, wins over the settings'.
                 const int fps = cl->fps.value_or(engine.targetFrameRate());
                 dt = pacer.nextFrame(fps);
-                window->frameWorked(pacer.busySeconds(), fps);
+                // A spike is not the rate the machine holds: the 3-D resolution follows the
+                // frames around it, and would otherwise drop for every shader the driver builds.
                 if (pacer.previousFrameSpiked()) releaseFreedHeap();
+                else window->frameWorked(pacer.busySeconds(), fps);
             }
             engine.frame(dt);
             if (engine.quitRequested()) break;
