@@ -82,7 +82,7 @@ TEST_F(NullDevice, ClipsMovedToTheDeviceStillPlay) {
     {
         AudioSystem audio;
         ASSERT_FALSE(audio.silent());
-        clips.moveToDevice(audio);
+        clips.handOver(audio);
         for (const auto& [name, clip] : clips.clips()) EXPECT_TRUE(clip->samples().empty()) << name;
         EXPECT_FLOAT_EQ(clips.get("crowd")->durationSeconds(), crowdSeconds);
 
@@ -101,7 +101,7 @@ TEST_F(NullDevice, ClipsMovedToTheDeviceStillPlay) {
     AudioSource crowd(later);
     crowd.setClip(clips.get("crowd"));
     crowd.play();
-    EXPECT_NE(Log::takeCaptured().find("moved to another device"), std::string::npos);
+    EXPECT_NE(Log::takeCaptured().find("belongs to another sound system"), std::string::npos);
 }
 
 TEST_F(NullDevice, OnlyOneSystemHoldsTheDevice) {

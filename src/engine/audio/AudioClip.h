@@ -11,7 +11,7 @@ namespace cf {
 // Mono 16-bit PCM sound, immutable once made: the format the device plays, so a clip costs no
 // more than the device's copy of it. The AudioSystem uploads it to the device on first use (or
 // on preload) and frees the device copy after the last owner lets go; a clip it holds on the
-// device alone (AudioSystem::moveToDevice) keeps no samples of its own.
+// device alone, or plays silent by the clock (AudioSystem::takeOver), keeps no samples of its own.
 class AudioClip {
 public:
     // Samples are clamped to [-1, 1] and NaNs zeroed, so bad data never reaches the mixer, then

@@ -299,7 +299,7 @@ unsigned AudioSystem::bufferFor(const ClipPtr& clip) {
     }
     if (clip->samples().empty()) {
         if (clip->sampleCount() > 0) {
-            Log::warning("audio: clip '" + clip->name() + "' was moved to another device; it plays silent");
+            Log::warning("audio: clip '" + clip->name() + "' belongs to another sound system; it plays silent");
         }
         return 0;
     }
@@ -321,9 +321,15 @@ unsigned AudioSystem::bufferFor(const ClipPtr& clip) {
 
 void AudioSystem::preload(const ClipPtr& clip) { bufferFor(clip); }
 
-ClipPtr AudioSystem::moveToDevice(ClipPtr clip) {
+ClipPtr AudioSystem::takeOver(ClipPtr clip) {
+    if (!clip || clip->samples().empty()) {
+        return clip;
+    }
+    if (silent()) {
+        return AudioClip::withoutSamples(*clip);
+    }
     const unsigned buffer = bufferFor(clip);
-    if (buffer == 0 || clip->samples().empty()) {
+    if (buffer == 0) {
         return clip;
     }
     ClipPtr bare = AudioClip::withoutSamples(*clip);

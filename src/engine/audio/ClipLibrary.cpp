@@ -121,8 +121,8 @@ ClipLibrary ClipLibrary::build(std::uint64_t seed, const GeneratedCache* cache) 
     return library;
 }
 
-void ClipLibrary::moveToDevice(AudioSystem& audio) {
-    for (auto& [name, clip] : clips_) clip = audio.moveToDevice(std::move(clip));
+void ClipLibrary::handOver(AudioSystem& audio) {
+    for (auto& [name, clip] : clips_) clip = audio.takeOver(std::move(clip));
 }
 
 ClipPtr ClipLibrary::get(std::string_view name) const {

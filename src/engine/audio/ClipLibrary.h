@@ -31,9 +31,9 @@ public:
     // Clips meant to be played with loop on.
     static bool isLoop(std::string_view name);
 
-    // Every clip to the device, whose copies are then the only ones: the clips play on `audio`
-    // alone from then on (see AudioSystem::moveToDevice).
-    void moveToDevice(AudioSystem& audio);
+    // Every clip to `audio`, which keeps the only copies of their samples (on its device) or none
+    // (silent): the clips play on `audio` alone from then on (see AudioSystem::takeOver).
+    void handOver(AudioSystem& audio);
 
     // nullptr (logged) for an unknown name.
     ClipPtr get(std::string_view name) const;

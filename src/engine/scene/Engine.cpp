@@ -40,8 +40,8 @@ Engine::~Engine() {
 const ClipLibrary& Engine::clips() {
     if (clips_) return *clips_;
     clips_ = clipsInTheMaking_.valid() ? clipsInTheMaking_.get() : ClipLibrary::build(ClipLibrary::kDefaultSeed, &cache_);
-    // Played only through this engine's device, so the device's copy is the one kept.
-    clips_->moveToDevice(*audio_);
+    // Played only through this engine's sound system, which keeps the one copy (or, silent, none).
+    clips_->handOver(*audio_);
     return *clips_;
 }
 
