@@ -12,11 +12,16 @@ public:
     float nextFrame(int fps);
     // Seconds the previous frame worked, before any wait.
     float busySeconds() const { return busySeconds_; }
+    // The previous frame worked far longer than the frames before it (it loaded or built
+    // something), not just as long as a slow machine takes for every frame.
+    bool previousFrameSpiked() const { return spiked_; }
 
 private:
     uint64_t last_;
     bool first_ = true;
     float busySeconds_ = 0;
+    float usualBusySeconds_ = 0;
+    bool spiked_ = false;
 };
 
 } // namespace cf

@@ -51,6 +51,15 @@ void keepTheHeapCompact() {
 #endif
 }
 
+// A frame that spiked built something (a scene, the driver's shaders for a new state), and what
+// the building freed stays resident inside the heap, below its top, until glibc is told to hand
+// those pages back; the next spike would otherwise stack its own on top of them.
+void releaseFreedHeap() {
+#ifdef __GLIBC__
+    malloc_trim(0);
+#endif
+}
+
 int fail(const std::string& message, int status) {
     std::fprintf(stderr, "crushfield: %s\n", message.c_str());
     cf::Log::toFile("crushfield: " + message);
@@ -125,7 +134,10 @@ int main(int argc, char** argv) {
                 // The command line's rate, for measuring, wins over the settings'.
                 const int fps = cl->fps.value_or(engine.targetFrameRate());
                 dt = pacer.nextFrame(fps);
-                window->frameWorked(pacer.busySeconds(), fps);
+                // A spike is not the rate the machine holds: the 3-D resolution follows the
+                // frames around it, and would otherwise drop for every shader the driver builds.
+                if (pacer.previousFrameSpiked()) releaseFreedHeap();
+                else window->frameWorked(pacer.busySeconds(), fps);
             }
             engine.frame(dt);
             if (engine.quitRequested()) break;

@@ -74,6 +74,36 @@ TEST_F(NullDevice, PlaysClipsWithoutErrors) {
     EXPECT_EQ(log.find("alive"), std::string::npos) << log;
 }
 
+// The library's clips give their samples to the device: they still play for as long as they
+// did, and a clip handed to a device that is gone falls silent instead of failing.
+TEST_F(NullDevice, ClipsMovedToTheDeviceStillPlay) {
+    ClipLibrary clips = ClipLibrary::build();
+    const float crowdSeconds = clips.get("crowd")->durationSeconds();
+    {
+        AudioSystem audio;
+        ASSERT_FALSE(audio.silent());
+        clips.handOver(audio);
+        for (const auto& [name, clip] : clips.clips()) EXPECT_TRUE(clip->samples().empty()) << name;
+        EXPECT_FLOAT_EQ(clips.get("crowd")->durationSeconds(), crowdSeconds);
+
+        AudioSource crowd(audio);
+        crowd.setClip(clips.get("crowd"));
+        crowd.play();
+        EXPECT_TRUE(crowd.isPlaying());
+        crowd.setTime(crowdSeconds - 0.5f);
+        EXPECT_NEAR(crowd.time(), crowdSeconds - 0.5f, 0.01f);
+        audio.playClipAtPoint(clips.get("impact_metal"), {1, 0, 0});
+        EXPECT_EQ(audio.activeOneShots(), 1);
+        crowd.stop();
+    }
+    Log::takeCaptured();
+    AudioSystem later;
+    AudioSource crowd(later);
+    crowd.setClip(clips.get("crowd"));
+    crowd.play();
+    EXPECT_NE(Log::takeCaptured().find("belongs to another sound system"), std::string::npos);
+}
+
 TEST_F(NullDevice, OnlyOneSystemHoldsTheDevice) {
     AudioSystem first;
     ASSERT_FALSE(first.silent());

@@ -75,16 +75,21 @@ TEST_F(SilentAudio, RejectsBadSettingsAndKeepsTheOldOnes) {
     EXPECT_NE(Log::takeCaptured().find("setClip"), std::string::npos);
 }
 
+// Also for a clip the silent system took over, which keeps its length but drops its samples.
 TEST_F(SilentAudio, NonLoopingClipEndsWhenItsLengthHasPlayed) {
-    AudioSource source(audio);
-    source.setClip(oneSecondClip());
-    source.play();
-    audio.update(0.6f);
-    EXPECT_TRUE(source.isPlaying());
-    EXPECT_NEAR(source.time(), 0.6f, 1e-4f);
-    audio.update(0.5f);
-    EXPECT_FALSE(source.isPlaying());
-    EXPECT_EQ(source.time(), 0);
+    const ClipPtr taken = audio.takeOver(oneSecondClip());
+    EXPECT_TRUE(taken->samples().empty());
+    for (const ClipPtr& clip : {oneSecondClip(), taken}) {
+        AudioSource source(audio);
+        source.setClip(clip);
+        source.play();
+        audio.update(0.6f);
+        EXPECT_TRUE(source.isPlaying());
+        EXPECT_NEAR(source.time(), 0.6f, 1e-4f);
+        audio.update(0.5f);
+        EXPECT_FALSE(source.isPlaying());
+        EXPECT_EQ(source.time(), 0);
+    }
 }
 
 TEST_F(SilentAudio, PitchScalesThePlaybackClock) {

@@ -140,7 +140,7 @@ TEST(ShadowSettings, QualityLevelsSwitchResolutionAndSoftness) {
         int quality;
         bool enabled, soft;
         int resolution;
-    } table[] = {{-3, false, false, 1024}, {0, false, false, 1024}, {1, true, false, 1024},
+    } table[] = {{-3, false, false, 256}, {0, false, false, 256}, {1, true, false, 1024},
                  {2, true, false, 1024},   {3, true, false, 2048},   {4, true, true, 2048},
                  {9, true, true, 2048}};
     for (const auto& row : table) {

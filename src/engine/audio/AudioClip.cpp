@@ -38,8 +38,8 @@ AudioClip::AudioClip(std::string name, std::span<const float> samples, int sampl
     : AudioClip(std::move(name), quantise(samples), sampleRateHz) {}
 
 AudioClip::AudioClip(std::string name, std::vector<std::int16_t> samples, int sampleRateHz)
-    : name_(std::move(name)), samples_(std::move(samples)), sampleRateHz_(sampleRateHz),
-      id_(nextClipId()) {
+    : name_(std::move(name)), samples_(std::move(samples)), sampleCount_(samples_.size()),
+      sampleRateHz_(sampleRateHz), id_(nextClipId()) {
     if (sampleRateHz_ <= 0) {
         Log::warning("audio: clip '" + name_ + "' has sample rate " +
                      std::to_string(sampleRateHz) + "; give a positive rate (using 44100)");
@@ -47,8 +47,14 @@ AudioClip::AudioClip(std::string name, std::vector<std::int16_t> samples, int sa
     }
 }
 
+std::shared_ptr<const AudioClip> AudioClip::withoutSamples(const AudioClip& clip) {
+    auto bare = std::make_shared<AudioClip>(clip.name_, std::vector<std::int16_t>{}, clip.sampleRateHz_);
+    bare->sampleCount_ = clip.sampleCount_;
+    return bare;
+}
+
 float AudioClip::durationSeconds() const {
-    return static_cast<float>(samples_.size()) / static_cast<float>(sampleRateHz_);
+    return static_cast<float>(sampleCount_) / static_cast<float>(sampleRateHz_);
 }
 
 ClipPtr makeClip(std::string name, std::span<const float> samples, int sampleRateHz) {

@@ -291,11 +291,17 @@ void AudioSystem::updateReverb() {
 }
 
 unsigned AudioSystem::bufferFor(const ClipPtr& clip) {
-    if (silent() || !clip || clip->samples().empty()) {
+    if (silent() || !clip) {
         return 0;
     }
     if (const auto it = buffers_.find(clip->id()); it != buffers_.end()) {
         return it->second.buffer;
+    }
+    if (clip->samples().empty()) {
+        if (clip->sampleCount() > 0) {
+            Log::warning("audio: clip '" + clip->name() + "' belongs to another sound system; it plays silent");
+        }
+        return 0;
     }
     const std::vector<std::int16_t>& pcm = clip->samples();
     alGetError();
@@ -314,6 +320,23 @@ unsigned AudioSystem::bufferFor(const ClipPtr& clip) {
 }
 
 void AudioSystem::preload(const ClipPtr& clip) { bufferFor(clip); }
+
+ClipPtr AudioSystem::takeOver(ClipPtr clip) {
+    if (!clip || clip->samples().empty()) {
+        return clip;
+    }
+    if (silent()) {
+        return AudioClip::withoutSamples(*clip);
+    }
+    const unsigned buffer = bufferFor(clip);
+    if (buffer == 0) {
+        return clip;
+    }
+    ClipPtr bare = AudioClip::withoutSamples(*clip);
+    buffers_.erase(clip->id());
+    buffers_.emplace(bare->id(), DeviceBuffer{bare, buffer});
+    return bare;
+}
 
 void AudioSystem::releaseUnusedBuffers() {
     // A clip nobody owns is attached to no source (sources own their clip), so its buffer is free.

@@ -77,6 +77,11 @@ public:
 
     // Uploads a clip now rather than on its first play, avoiding a hitch mid-game.
     void preload(const ClipPtr& clip);
+    // Takes `clip` for this system alone and hands back the same sound without samples of its
+    // own: the device's copy is then the only one, and a silent system plays by its clock, which
+    // needs the length alone. The clip handed back falls silent on any other system. When the
+    // upload fails, `clip` comes back as it is.
+    ClipPtr takeOver(ClipPtr clip);
 
 private:
     friend class AudioSource;

@@ -1,5 +1,6 @@
 #include "engine/audio/ClipLibrary.h"
 
+#include "engine/audio/AudioSystem.h"
 #include "engine/audio/Synth.h"
 #include "engine/cache/GeneratedCache.h"
 #include "engine/core/Log.h"
@@ -118,6 +119,10 @@ ClipLibrary ClipLibrary::build(std::uint64_t seed, const GeneratedCache* cache) 
                   library.clips_.size(), library.buildMilliseconds_);
     Log::info(line);
     return library;
+}
+
+void ClipLibrary::handOver(AudioSystem& audio) {
+    for (auto& [name, clip] : clips_) clip = audio.takeOver(std::move(clip));
 }
 
 ClipPtr ClipLibrary::get(std::string_view name) const {

@@ -10,6 +10,7 @@
 
 namespace cf {
 
+class AudioSystem;
 class GeneratedCache;
 
 // Every sound the game synthesises at start-up, by name: "engine_front_on", "engine_front_off",
@@ -29,6 +30,10 @@ public:
     static const std::vector<std::string_view>& names();
     // Clips meant to be played with loop on.
     static bool isLoop(std::string_view name);
+
+    // Every clip to `audio`, which keeps the only copies of their samples (on its device) or none
+    // (silent): the clips play on `audio` alone from then on (see AudioSystem::takeOver).
+    void handOver(AudioSystem& audio);
 
     // nullptr (logged) for an unknown name.
     ClipPtr get(std::string_view name) const;

@@ -18,6 +18,10 @@ constexpr std::array<const char*, 2> kFaceFiles{"DejaVuSans.ttf", "DejaVuSans-Bo
 // glyph's own pixels are fine enough, and oversampling them would triple the atlas.
 constexpr std::array<int, kFontBasePixels.size()> kOversampleH{3, 2, 1, 1};
 
+// Printable ASCII: every text the game's data hold, and all that a text field takes. Without
+// the Latin-1 letters the atlas holds half the glyphs.
+constexpr ImWchar kGlyphRanges[] = {0x0020, 0x007E, 0};
+
 std::size_t slot(FontWeight weight, FontSize size) {
     return static_cast<std::size_t>(weight) * kFontBasePixels.size() +
            static_cast<std::size_t>(size);
@@ -41,6 +45,7 @@ bool UiFonts::load(ImFontAtlas& atlas, float scale) {
         for (std::size_t size = 0; size < kFontBasePixels.size(); ++size) {
             ImFontConfig config;
             config.OversampleH = kOversampleH[size];
+            config.GlyphRanges = kGlyphRanges;
             ImFont* font = found ? atlas.AddFontFromFileTTF(
                                        path.c_str(), kFontBasePixels[size] * scale, &config)
                                  : nullptr;

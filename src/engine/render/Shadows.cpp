@@ -7,7 +7,8 @@ namespace cf {
 ShadowSettings shadowSettingsForQuality(int quality) {
     switch (std::clamp(quality, 0, 4)) {
     case 0:
-        return {false, false, 1024, 60.0f, 0};
+        // No shadows: the map only completes the shader's sampler, so the smallest will do.
+        return {false, false, 256, 60.0f, 0};
     case 1:
         return {true, false, 1024, 50.0f, 0};
     case 2:

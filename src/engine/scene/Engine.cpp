@@ -38,8 +38,10 @@ Engine::~Engine() {
 }
 
 const ClipLibrary& Engine::clips() {
-    if (clipsInTheMaking_.valid()) clips_ = clipsInTheMaking_.get();
-    if (!clips_) clips_ = ClipLibrary::build(ClipLibrary::kDefaultSeed, &cache_);
+    if (clips_) return *clips_;
+    clips_ = clipsInTheMaking_.valid() ? clipsInTheMaking_.get() : ClipLibrary::build(ClipLibrary::kDefaultSeed, &cache_);
+    // Played only through this engine's sound system, which keeps the one copy (or, silent, none).
+    clips_->handOver(*audio_);
     return *clips_;
 }
 
