@@ -35,6 +35,7 @@ void Skidmarks::awake() {
     Material look = skidmarksMaterial;
     look.vertexColours = true;
     look.transparent = true;
+    look.receivesShadows = false; // the ground below is shadowed already: a mark only darkens it by its opacity
     mr->materials = {look};
     MeshData mesh;
     constexpr size_t vertices = MaxSkidMarks * kVerticesPerSection;

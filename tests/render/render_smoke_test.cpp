@@ -174,29 +174,37 @@ float brightnessAt(const TextureImage& image, const Camera& camera, const glm::v
     return sum / 25.0f;
 }
 
-TEST_F(RenderSmoke, EveryShadowQualityDarkensTheGroundUnderACaster) {
+// A floor that opts out of receiving shadows stays lit under the caster at every quality.
+TEST_F(RenderSmoke, EveryShadowQualityDarkensTheGroundUnderACasterUnlessItOptsOut) {
     RenderMaterial grey;
     grey.baseColour = {0.7f, 0.7f, 0.7f, 1};
     grey.smoothness = 0;
     const MaterialId greyMaterial = renderer_->createMaterial(grey);
+    RenderMaterial unshadowed = grey;
+    unshadowed.receivesShadows = false;
+    const MaterialId floorMaterial = renderer_->createMaterial(grey);
     const MeshId floor = renderer_->createMesh(makePlane({80, 80}));
-    scene_.items.push_back({floor, greyMaterial, glm::mat4(1.0f), false});
+    scene_.items.push_back({floor, floorMaterial, glm::mat4(1.0f), false});
     scene_.items.push_back({box_, greyMaterial, glm::translate(glm::mat4(1.0f), glm::vec3(0, 2, 12))});
     scene_.sun.direction = {1, -1, 0};  // the box's shadow falls 2 m towards +x
     scene_.camera.positionM = {0, 10, 0};
     scene_.camera.rotation = lookRotation(scene_.camera.positionM, {0, 0, 12});
     const glm::vec3 shadowed(2, 0, 12), lit(-3, 0, 12);
-    for (int quality = 0; quality <= 4; ++quality) {
-        scene_.shadows = shadowSettingsForQuality(quality);
-        const TextureImage image = draw();
-        const float ratio = brightnessAt(image, scene_.camera, shadowed) / brightnessAt(image, scene_.camera, lit);
-        if (quality == 0)
-            EXPECT_NEAR(ratio, 1.0f, 0.05f) << "no shadows at quality 0";
-        else
-            EXPECT_LT(ratio, 0.8f) << "quality " << quality;
+    for (const bool receives : {true, false}) {
+        renderer_->updateMaterial(floorMaterial, receives ? grey : unshadowed);
+        for (int quality = 0; quality <= 4; ++quality) {
+            scene_.shadows = shadowSettingsForQuality(quality);
+            const TextureImage image = draw();
+            const float ratio = brightnessAt(image, scene_.camera, shadowed) / brightnessAt(image, scene_.camera, lit);
+            if (quality == 0 || !receives)
+                EXPECT_NEAR(ratio, 1.0f, 0.05f) << "quality " << quality << (receives ? "" : ", opted out");
+            else
+                EXPECT_LT(ratio, 0.8f) << "quality " << quality;
+        }
     }
     renderer_->destroyMesh(floor);
     renderer_->destroyMaterial(greyMaterial);
+    renderer_->destroyMaterial(floorMaterial);
 }
 
 // The lit pass draws where the depth pre-pass left its depth, so any difference between the
@@ -332,7 +340,7 @@ TEST_F(RenderSmoke, AQuadRewrittenInPlaceDrawsBlendedOverTheGround) {
     const MaterialId markMaterial = renderer_->createMaterial(mark);
     const MeshId floor = renderer_->createMesh(makePlane({80, 80}));
     MeshData quads;
-    quads.positions.assign(64, glm::vec3(0));
+    quads.positions.assign(64, glm::vec3(0, 0, 12)); // in sight: culling must not be what hides them
     quads.normals.assign(64, glm::vec3(0, 1, 0));
     quads.colours.assign(64, glm::vec4(0));
     quads.indices.assign(96, 0);
@@ -343,6 +351,7 @@ TEST_F(RenderSmoke, AQuadRewrittenInPlaceDrawsBlendedOverTheGround) {
     scene_.camera.rotation = lookRotation(scene_.camera.positionM, {0, 0, 12});
     const glm::vec3 marked(0, 0, 12), bare(-4, 0, 12);
     const float before = brightnessAt(draw(), scene_.camera, marked);
+    EXPECT_EQ(renderer_->stats().itemsDrawn, 1) << "a mesh of empty quads draws nothing";
 
     const std::size_t v = 40, t = 60; // the quad in the middle of the mesh
     const glm::vec3 corners[] = {{-1, 0.02f, 11}, {1, 0.02f, 11}, {-1, 0.02f, 13}, {1, 0.02f, 13}};

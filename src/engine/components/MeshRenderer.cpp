@@ -86,6 +86,7 @@ Material readMaterial(const Fields& m) {
     material.smoothness = m.getFloat("smoothness", material.smoothness);
     material.vertexColours = m.getBool("vertexColours", material.vertexColours);
     material.transparent = m.getBool("transparent", material.transparent);
+    material.receivesShadows = m.getBool("receivesShadows", material.receivesShadows);
     return material;
 }
 

@@ -22,6 +22,7 @@ struct Material {
     float smoothness = 0.3f; // 0 matte .. 1 glossy
     bool vertexColours = false; // the mesh's colours (alpha too) multiply `color`
     bool transparent = false;   // alpha blended over what is behind, casting no shadow
+    bool receivesShadows = true; // false: shadows falling on it leave it lit
 
     // Shader-style property access; "_Color" is the base colour.
     void setColor(const std::string& property, const vec4& value);
@@ -29,7 +30,7 @@ struct Material {
 };
 
 // A material slot as data gives it: color, texture, normalMap, tiling, emission, smoothness,
-// vertexColours and transparent.
+// vertexColours, transparent and receivesShadows.
 Material readMaterial(const Fields& f);
 
 // What a mesh is made from: a generated primitive with its dimensions.

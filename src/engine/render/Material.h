@@ -19,6 +19,7 @@ struct RenderMaterial {
     bool useVertexColour = false;
     bool doubleSided = false;
     bool transparent = false;       // alpha blended, drawn after opaque, no shadow
+    bool receivesShadows = true;    // false: the sun's shadows leave it lit (marks on the ground)
 
     friend bool operator==(const RenderMaterial&, const RenderMaterial&) = default;
 };

@@ -26,6 +26,7 @@ std::string contentsKey(const RenderMaterial& m) {
     add(m.useVertexColour);
     add(m.doubleSided);
     add(m.transparent);
+    add(m.receivesShadows);
     return key;
 }
 

@@ -40,6 +40,16 @@ GLsizeiptr totalBytes(const std::array<AttributeBlock, 8>& blocks) {
     return total;
 }
 
+// Where the last triangle of indices [from, to) that has an area ends; `from` if none has.
+GLsizei endOfLastTriangle(const std::vector<std::uint32_t>& indices, std::size_t from, std::size_t to) {
+    for (std::size_t end = to - to % 3; end >= from + 3; end -= 3) {
+        const std::uint32_t a = indices[end - 3], b = indices[end - 2], c = indices[end - 1];
+        if (a != b && b != c && a != c)
+            return static_cast<GLsizei>(end);
+    }
+    return static_cast<GLsizei>(from);
+}
+
 // Sends `range` of a mesh laid out as in its last upload again, each attribute's slice in its
 // own block.
 void uploadMeshRange(GpuMesh& gpu, const MeshData& mesh, const MeshRange& range) {
@@ -61,6 +71,9 @@ void uploadMeshRange(GpuMesh& gpu, const MeshData& mesh, const MeshRange& range)
                         static_cast<GLsizeiptr>(range.indexCount * sizeof(std::uint32_t)),
                         mesh.indices.data() + range.firstIndex);
     glBindVertexArray(0);
+    const std::size_t end = range.firstIndex + range.indexCount;
+    if (end > static_cast<std::size_t>(gpu.drawnIndexCount))
+        gpu.drawnIndexCount = endOfLastTriangle(mesh.indices, static_cast<std::size_t>(gpu.drawnIndexCount), end);
     for (std::size_t i = range.firstVertex; i < range.firstVertex + range.vertexCount; ++i) {
         gpu.bounds.min = glm::min(gpu.bounds.min, mesh.positions[i]);
         gpu.bounds.max = glm::max(gpu.bounds.max, mesh.positions[i]);
@@ -235,6 +248,7 @@ void Renderer::Impl::uploadMesh(GpuMesh& gpu, const MeshData& mesh) {
     }
     glBindVertexArray(0);
     gpu.indexCount = static_cast<GLsizei>(mesh.indices.size());
+    gpu.drawnIndexCount = endOfLastTriangle(mesh.indices, 0, mesh.indices.size());
     gpu.bounds = computeBounds(mesh);
 }
 

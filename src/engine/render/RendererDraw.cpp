@@ -139,7 +139,8 @@ int Renderer::Impl::featuresOf(const RenderMaterial& m) const {
 
 const LitVariant& Renderer::Impl::litFor(const RenderMaterial& m) {
     std::string error;
-    if (const LitVariant* lit = litVariant(framePointLights, frameShadowKind, frameFogMode, featuresOf(m), error))
+    const int shadow = m.receivesShadows ? frameShadowKind : 0;
+    if (const LitVariant* lit = litVariant(framePointLights, shadow, frameFogMode, featuresOf(m), error))
         return *lit;
     assert(false && "the lit shader variants compile");
     Log::error("lit shader: " + error);
@@ -219,7 +220,7 @@ void Renderer::Impl::gatherHidingFaces(const RenderScene& scene, const Frustum& 
         const DrawItem& item = scene.items[i];
         const MaterialSlot* material = materials.get(item.material);
         const GpuMesh* mesh = meshes.get(item.mesh);
-        if (!item.occludes || !material || material->material.transparent || !mesh || mesh->indexCount == 0)
+        if (!item.occludes || !material || material->material.transparent || !mesh || mesh->drawnIndexCount == 0)
             continue;
         const auto [centre, radius] = worldSphere(mesh->bounds, item.model);
         if (frustum.intersectsSphere(centre, radius))
@@ -243,7 +244,7 @@ void Renderer::Impl::gatherRuns(const RenderScene& scene, const std::vector<Draw
         const DrawItem& item = scene.items[ref.item];
         const MaterialSlot* material = materials.get(item.material);
         const GpuMesh* mesh = meshes.get(item.mesh);
-        if (!material || !mesh || mesh->indexCount == 0)
+        if (!material || !mesh || mesh->drawnIndexCount == 0)
             continue;
         const auto [centre, radius] = worldSphere(mesh->bounds, item.model);
         const bool hidden = pass == DrawPass::Lit && hidingFaces.hides(centre, radius);
@@ -253,7 +254,7 @@ void Renderer::Impl::gatherRuns(const RenderScene& scene, const std::vector<Draw
             continue;
         }
         if (pass == DrawPass::Lit && !material->material.transparent &&
-            coversItsCost(centre, radius, mesh->indexCount / 3))
+            coversItsCost(centre, radius, mesh->drawnIndexCount / 3))
             occluders.push_back({depthKey(material->material, item.mesh), ref.item});
         const auto index = static_cast<std::uint32_t>(instances.size());
         instances.push_back({item.model, glm::transpose(glm::inverse(glm::mat3(item.model)))});
@@ -311,10 +312,10 @@ void Renderer::Impl::drawRuns(const std::vector<DrawRun>& list, DrawPass pass) {
             glVertexAttribPointer(kInstanceNormal + c, 3, GL_FLOAT, GL_FALSE, stride,
                                   reinterpret_cast<const void*>(base + offsetof(InstanceData, normal) +
                                                                 c * sizeof(glm::vec3)));
-        glDrawElementsInstanced(GL_TRIANGLES, run.mesh->indexCount, GL_UNSIGNED_INT, nullptr,
+        glDrawElementsInstanced(GL_TRIANGLES, run.mesh->drawnIndexCount, GL_UNSIGNED_INT, nullptr,
                                 static_cast<GLsizei>(run.count));
         ++stats.drawCalls;
-        stats.triangles += run.mesh->indexCount / 3 * static_cast<int>(run.count);
+        stats.triangles += run.mesh->drawnIndexCount / 3 * static_cast<int>(run.count);
     }
 }
 

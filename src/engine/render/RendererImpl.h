@@ -40,6 +40,9 @@ struct GpuMesh {
     GLsizeiptr vboBytes = 0;
     GLsizeiptr iboBytes = 0;
     GLsizei indexCount = 0;
+    // Up to the end of the last triangle with an area: a ring filled from its start (skid
+    // marks) does not draw the empty slots after what it wrote.
+    GLsizei drawnIndexCount = 0;
     Bounds bounds;
 };
 

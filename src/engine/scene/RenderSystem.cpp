@@ -95,6 +95,7 @@ std::vector<MaterialId>& RenderSystem::materialsFor(const MeshRenderer& r, Drawn
         rm.emissionIntensity = m.emission.a > 0 ? 1.0f : 0.0f;
         rm.useVertexColour = m.vertexColours;
         rm.transparent = m.transparent;
+        rm.receivesShadows = m.receivesShadows;
         renderer_.updateMaterial(ids[i], rm);
     }
     drawn.materials = r.materials;
