@@ -6,6 +6,14 @@
 
 namespace cf {
 
+bool ModeSettings::runsInGeneratedStadium(int stadiumIndex) const {
+    switch (world) {
+    case RunWorld::TarmacStadium: return true;
+    case RunWorld::Stadium: return !fixedStadiums || stadiumIndex == 1;
+    default: return false;
+    }
+}
+
 std::optional<ModeSettings> ModeSettings::load(Assets& assets, int mode) {
     const std::string path = modeSettingsPath(mode);
     if (path.empty()) return std::nullopt;

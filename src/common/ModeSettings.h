@@ -60,6 +60,10 @@ struct ModeSettings {
     int orderType = 0;           // 0: ascending; otherwise descending
     Reward reward = Reward::Rank;
 
+    // Whether a run drives in the generated stadium when the garage's stadium `stadiumIndex` is
+    // chosen: index 1 is the generated one, and some modes always generate theirs.
+    bool runsInGeneratedStadium(int stadiumIndex) const;
+
     // The settings of `mode`, or none for a number that names no mode. Throws AssetError
     // for a broken file.
     static std::optional<ModeSettings> load(Assets& assets, int mode);

@@ -71,7 +71,7 @@ void Garage::enter() {
 void Garage::showStadiumChoice() const {
     // Smash attack and derby always run in the generated stadium, whichever one is chosen.
     const int chosen = selection().selectedStadiumIndex;
-    const size_t i = static_cast<size_t>(runsInGeneratedStadium(gm_.mode(), chosen) ? 1 : chosen);
+    const size_t i = static_cast<size_t>(gm_.mode().runsInGeneratedStadium(chosen) ? 1 : chosen);
     const SceneRefs& r = gm_.refs;
     if (Text* t = r.stadiumName.get(); t && i < r.stadiumNames.size()) t->setText(r.stadiumNames[i]);
     if (Image* img = r.stadiumImage.get(); img && i < r.stadiumSprites.size()) {

@@ -156,7 +156,7 @@ void RunController::buildWorld(const ModeSettings& m) {
     GameObject* truck = gm_.activeTruck.get();
     switch (m.world) {
     case RunWorld::Stadium: {
-        const bool procedural = !m.fixedStadiums || selection().selectedStadiumIndex == 1;
+        const bool procedural = m.runsInGeneratedStadium(selection().selectedStadiumIndex);
         if (!procedural) placeInFixedStadium();
         if (StadiumGenerator* gen = stadium()) {
             gen->playerTruck = truck;

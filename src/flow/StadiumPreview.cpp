@@ -10,14 +10,6 @@
 
 namespace cf {
 
-bool runsInGeneratedStadium(const ModeSettings& mode, int stadiumIndex) {
-    switch (mode.world) {
-    case RunWorld::TarmacStadium: return true;
-    case RunWorld::Stadium: return !mode.fixedStadiums || stadiumIndex == 1;
-    default: return false;
-    }
-}
-
 std::shared_ptr<const PlanMap> generatedStadiumPlan(Engine& engine, const std::string& templatePath,
                                                     const ModeSettings& mode) {
     const Random::State before = engine.random().state();

@@ -11,10 +11,6 @@ struct PlanMap;
 // A generated stadium's picture names its template: "layout:<template path>".
 inline constexpr const char* layoutPicturePrefix = "layout:";
 
-// Whether a run of `mode` on the garage's stadium `stadiumIndex` drives in the generated
-// stadium (index 1, or any index in a mode that always generates its stadium).
-bool runsInGeneratedStadium(const ModeSettings& mode, int stadiumIndex);
-
 // The map of the stadium that the template's generator would lay out for a run of `mode` from
 // the random generator's present state (for a fresh seed, that seed's stadium): the mode's
 // elements (freestyle's, the smash blocks or none) or its race track, on its floor (dirt or
