@@ -141,7 +141,6 @@ void GameManager::start() {
     if (wallet().open())
         if (GameObject* d = refs.dollarSignTruckSelector.get()) d->setActive(true);
     updateMoneyLabel();
-    garage.showStadiumChoice();
     if (Text* t = refs.truckName.get()) {
         const int position = catalogue.positionOf(selection().selectedTruckIndex);
         if (position >= 0) t->setText(catalogue.trucks[static_cast<size_t>(position)]->name());
@@ -150,7 +149,10 @@ void GameManager::start() {
     switch (scene().buildIndex()) {
     case garageScene: garage.enter(); break;
     case gameplayScene: run.setUp(); break;
-    case loadingScene: flow.startLoading(); break;
+    case loadingScene:
+        garage.showStadiumChoice(); // the stadium being loaded; the garage shows its own on entering
+        flow.startLoading();
+        break;
     default: break;
     }
 
