@@ -37,6 +37,9 @@ public:
     void toggleFog(bool f);
     void setRain(float intensity);
     void setSeed(const std::string& s);
+    // The mode in the drop-down, the stadium choice as far as the mode uses it, and the
+    // chosen stadium's name and picture.
+    void showModeChoice() const;
     // The chosen stadium's name and picture.
     void showStadiumChoice() const;
     // The select control's caption for the truck shown: "SELECT" or its price.
