@@ -65,12 +65,15 @@ void registerGameComponents(ComponentRegistry& r) {
     r.add<SuspensionJoints>("SuspensionJoints");
     r.add<RotateObject>("RotateObject");
     r.add<UGUIButton>("UGUIButton");
-    // One registry per game start: its initialisers share the one announcement.
+    // One registry per game start: its initialisers share the one announcement, and its
+    // scenes' sponsor cards the one service set up.
     r.add("initializeAds", [announcement = std::make_shared<AdsAnnouncement>()] {
         return std::make_unique<AdsInitializer>(announcement);
     });
     r.add<LoadRewarded>("loadRewarded");
-    r.add<SponsorBreak>("SponsorBreak");
+    r.add("SponsorBreak", [state = std::make_shared<SponsorServiceState>()] {
+        return std::make_unique<SponsorBreak>(state);
+    });
     r.add<InternetLinks>("InternetLinks");
     r.add<ShareButton>("ShareButton");
     r.add<BorderCam>("BorderCam");

@@ -251,10 +251,10 @@ TEST(LinkAddresses, OnlyEmptyOrWebAddressesReachTheOpener) {
     }
 }
 
-// Every scene sets its own sponsor service up; the game says so once per start.
+// Every scene has its own sponsor card, but the service is set up once per start, and the
+// game says so once.
 TEST(AdsAnnouncement, IsLoggedOncePerGameStartWhateverTheScenes) {
-    const std::string said = "Ads initialized!!";
-    auto count = [&said](const std::string& log) {
+    auto count = [](const std::string& log, const std::string& said) {
         int n = 0;
         for (size_t at = log.find(said); at != std::string::npos; at = log.find(said, at + 1)) ++n;
         return n;
@@ -271,7 +271,9 @@ TEST(AdsAnnouncement, IsLoggedOncePerGameStartWhateverTheScenes) {
         ASSERT_TRUE(game.runUntilScene(GameManager::gameplayScene));
         EXPECT_TRUE(game.object("SponsorBreak")->getComponent<SponsorBreak>()->isInitialized())
             << "the new scene's service is set up";
-        EXPECT_EQ(count(Log::takeCaptured()), 1);
+        const std::string log = Log::takeCaptured();
+        EXPECT_EQ(count(log, "Ads initialized!!"), 1);
+        EXPECT_EQ(count(log, "sponsors: break service for "), 1);
     }
 }
 
