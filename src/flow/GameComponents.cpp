@@ -21,6 +21,7 @@
 #include "ui/BorderCam.h"
 #include "ui/CameraManager.h"
 #include "ui/EventManager.h"
+#include "ui/GPManager.h"
 #include "ui/HighscoreTable.h"
 #include "ui/InputManager.h"
 #include "ui/InternetLinks.h"
@@ -76,6 +77,7 @@ void registerGameComponents(ComponentRegistry& r) {
     });
     r.add<InternetLinks>("InternetLinks");
     r.add<ShareButton>("ShareButton");
+    r.add<GPManager>("GPManager"); // a desktop's: no games service, so every sign-in fails
     r.add<BorderCam>("BorderCam");
     r.add<TrickDetector>("TrickDetector");
     r.add<Wheel>("Wheel");
