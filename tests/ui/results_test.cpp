@@ -349,8 +349,8 @@ TEST_F(Results, TheTableScrollsToThePlayersRowAndHighlightsIt) {
     auto& view = *game->object("Canvas/Results/Panel/Table")->getComponent<ScrollContent>();
     const struct {
         int opponentsAhead, opponentsBehind;
-        float scroll; // canvas units: the player's row two below the top, within the content's reach
-    } cases[] = {{0, 12, 0}, {2, 3, 0}, {6, 6, 500}, {12, 0, 132 * 12 - 528}};
+        float scroll; // canvas units: the player's row two below the top, or the last five rows
+    } cases[] = {{0, 12, 0}, {2, 3, 0}, {6, 6, 500}, {12, 0, 125 * 8}};
     for (const auto& c : cases) {
         SCOPED_TRACE(testing::Message() << c.opponentsAhead << " ahead");
         table->results.opponentScores.clear();
