@@ -154,7 +154,7 @@ void GameManager::start() {
     case garageScene: garage.enter(); break;
     case gameplayScene: run.setUp(); break;
     case loadingScene:
-        garage.showStadiumChoice(); // the stadium being loaded; the garage shows its own on entering
+        garage.showModeChoice(); // the run being loaded; the garage shows its own on entering
         flow.startLoading();
         break;
     default: break;

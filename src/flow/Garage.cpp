@@ -92,9 +92,12 @@ void Garage::showModeChoice() const {
 void Garage::showStadiumChoice() const {
     // Smash attack and derby always run in the generated stadium, whichever one is chosen.
     const int chosen = selection().selectedStadiumIndex;
-    const size_t i = static_cast<size_t>(gm_.mode().runsInGeneratedStadium(chosen) ? 1 : chosen);
+    const ModeSettings& m = gm_.mode();
+    const size_t i = static_cast<size_t>(m.runsInGeneratedStadium(chosen) ? 1 : chosen);
     const SceneRefs& r = gm_.refs;
-    if (Text* t = r.stadiumName.get(); t && i < r.stadiumNames.size()) t->setText(r.stadiumNames[i]);
+    // A run on the hill road or in the city has no stadium to name: its mode names it.
+    if (Text* t = r.stadiumName.get(); t && !m.drivesInStadium()) t->setText(m.name);
+    else if (t && i < r.stadiumNames.size()) t->setText(r.stadiumNames[i]);
     if (Image* img = r.stadiumImage.get(); img && i < r.stadiumSprites.size()) {
         const std::string& sprite = r.stadiumSprites[i];
         img->picture = sprite;

@@ -40,7 +40,7 @@ public:
     // The mode in the drop-down, the stadium choice as far as the mode uses it, and the
     // chosen stadium's name and picture.
     void showModeChoice() const;
-    // The chosen stadium's name and picture.
+    // The chosen stadium's name and picture; where the mode drives in no stadium, its name.
     void showStadiumChoice() const;
     // The select control's caption for the truck shown: "SELECT" or its price.
     void showTruckCaption() const;
