@@ -63,6 +63,10 @@ struct ModeSettings {
     // Whether a run drives in the generated stadium when the garage's stadium `stadiumIndex` is
     // chosen: index 1 is the generated one, and some modes always generate theirs.
     bool runsInGeneratedStadium(int stadiumIndex) const;
+    // Whether the run drives in a stadium at all (not on the hill road or in the city).
+    bool drivesInStadium() const { return world == RunWorld::Stadium || world == RunWorld::TarmacStadium; }
+    // Whether the garage's stadium choice decides where the run drives.
+    bool usesChosenStadium() const { return world == RunWorld::Stadium && fixedStadiums; }
 
     // The settings of `mode`, or none for a number that names no mode. Throws AssetError
     // for a broken file.

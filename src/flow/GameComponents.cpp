@@ -21,6 +21,7 @@
 #include "ui/BorderCam.h"
 #include "ui/CameraManager.h"
 #include "ui/EventManager.h"
+#include "ui/GPManager.h"
 #include "ui/HighscoreTable.h"
 #include "ui/InputManager.h"
 #include "ui/InternetLinks.h"
@@ -65,14 +66,18 @@ void registerGameComponents(ComponentRegistry& r) {
     r.add<SuspensionJoints>("SuspensionJoints");
     r.add<RotateObject>("RotateObject");
     r.add<UGUIButton>("UGUIButton");
-    // One registry per game start: its initialisers share the one announcement.
+    // One registry per game start: its initialisers share the one announcement, and its
+    // scenes' sponsor cards the one service set up.
     r.add("initializeAds", [announcement = std::make_shared<AdsAnnouncement>()] {
         return std::make_unique<AdsInitializer>(announcement);
     });
     r.add<LoadRewarded>("loadRewarded");
-    r.add<SponsorBreak>("SponsorBreak");
+    r.add("SponsorBreak", [state = std::make_shared<SponsorServiceState>()] {
+        return std::make_unique<SponsorBreak>(state);
+    });
     r.add<InternetLinks>("InternetLinks");
     r.add<ShareButton>("ShareButton");
+    r.add<GPManager>("GPManager"); // a desktop's: no games service, so every sign-in fails
     r.add<BorderCam>("BorderCam");
     r.add<TrickDetector>("TrickDetector");
     r.add<Wheel>("Wheel");

@@ -9,6 +9,7 @@
 #include "engine/core/Log.h"
 #include "engine/core/Scene.h"
 #include "engine/scene/Engine.h"
+#include "engine/ui/Controls.h"
 #include "engine/ui/Widgets.h"
 #include "flow/SaveNotice.h"
 #include "truck/TruckManager.h"
@@ -60,6 +61,9 @@ void GameManager::configure(const Fields& f) {
         *ref = f.component<Text>(name);
     r._progressBar = f.component<Image>("_progressBar");
     r.stadiumImage = f.component<Image>("stadiumImage");
+    r.modeDropdown = f.component<Dropdown>("modeDropdown");
+    for (WidgetFade* fade : f.components<WidgetFade>("stadiumArrows")) r.stadiumArrows.emplace_back(fade);
+    for (WidgetFade* fade : f.components<WidgetFade>("stadiumDetails")) r.stadiumDetails.emplace_back(fade);
     r.goFadeSeconds = f.getFloat("goFadeSeconds", r.goFadeSeconds);
     r.selectTruckBTNimage = f.component<Image>("selectTruckBTNimage");
     for (Image* bar : f.components<Image>("truckFigureBars")) r.truckFigureBars.emplace_back(bar);
@@ -82,7 +86,7 @@ void GameManager::configure(const Fields& f) {
 void GameManager::publishOperations(OperationTable& ops) {
     ops.addInt("setGameMode", [this](int i) {
         selection().gameMode = i;
-        garage.showStadiumChoice();
+        garage.showModeChoice();
     });
     ops.addInt("setSelectedTruckIndex", [this](int i) { garage.setSelectedTruckIndex(i); });
     ops.addInt("setSelectedStadiumIndex", [](int i) { selection().selectedStadiumIndex = i; });
@@ -150,7 +154,7 @@ void GameManager::start() {
     case garageScene: garage.enter(); break;
     case gameplayScene: run.setUp(); break;
     case loadingScene:
-        garage.showStadiumChoice(); // the stadium being loaded; the garage shows its own on entering
+        garage.showModeChoice(); // the run being loaded; the garage shows its own on entering
         flow.startLoading();
         break;
     default: break;

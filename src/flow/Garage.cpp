@@ -7,6 +7,7 @@
 #include "engine/core/Assets.h"
 #include "engine/core/Log.h"
 #include "engine/scene/Engine.h"
+#include "engine/ui/Controls.h"
 #include "engine/ui/Widgets.h"
 #include "flow/GameManager.h"
 #include "flow/SaveNotice.h"
@@ -36,6 +37,14 @@ int wrapStep(int value, int step, int count) {
 
 constexpr const char* dayTimeNames[] = {"Day", "Sunset", "Evening", "Night"};
 
+void showFaded(const std::vector<Ref<WidgetFade>>& widgets, bool shown) {
+    for (const Ref<WidgetFade>& w : widgets)
+        if (WidgetFade* fade = w.get()) {
+            fade->alpha = shown ? 1.0f : 0.0f;
+            fade->catchesPointer = shown;
+        }
+}
+
 } // namespace
 
 void Garage::initiateActiveTruckForGarage(int i) {
@@ -64,16 +73,31 @@ void Garage::enter() {
     enterCameraMode(0);
     c = position;
     selection().resetRunChoices();
-    showStadiumChoice(); // the map of the mode the garage opens with
+    showModeChoice(); // the mode the garage opens with, and its map
     gm_.applyWeather();
+}
+
+void Garage::showModeChoice() const {
+    const SceneRefs& r = gm_.refs;
+    // A number that names no mode (a script's) has no entry to show.
+    if (Dropdown* d = r.modeDropdown.get(); d && selection().gameMode >= 0 &&
+                                             selection().gameMode < static_cast<int>(d->options.size()))
+        d->setValue(selection().gameMode, false);
+    const ModeSettings& m = gm_.mode();
+    showFaded(r.stadiumArrows, m.usesChosenStadium());
+    showFaded(r.stadiumDetails, m.drivesInStadium());
+    showStadiumChoice();
 }
 
 void Garage::showStadiumChoice() const {
     // Smash attack and derby always run in the generated stadium, whichever one is chosen.
     const int chosen = selection().selectedStadiumIndex;
-    const size_t i = static_cast<size_t>(gm_.mode().runsInGeneratedStadium(chosen) ? 1 : chosen);
+    const ModeSettings& m = gm_.mode();
+    const size_t i = static_cast<size_t>(m.runsInGeneratedStadium(chosen) ? 1 : chosen);
     const SceneRefs& r = gm_.refs;
-    if (Text* t = r.stadiumName.get(); t && i < r.stadiumNames.size()) t->setText(r.stadiumNames[i]);
+    // A run on the hill road or in the city has no stadium to name: its mode names it.
+    if (Text* t = r.stadiumName.get(); t && !m.drivesInStadium()) t->setText(m.name);
+    else if (t && i < r.stadiumNames.size()) t->setText(r.stadiumNames[i]);
     if (Image* img = r.stadiumImage.get(); img && i < r.stadiumSprites.size()) {
         const std::string& sprite = r.stadiumSprites[i];
         img->picture = sprite;

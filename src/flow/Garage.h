@@ -37,7 +37,10 @@ public:
     void toggleFog(bool f);
     void setRain(float intensity);
     void setSeed(const std::string& s);
-    // The chosen stadium's name and picture.
+    // The mode in the drop-down, the stadium choice as far as the mode uses it, and the
+    // chosen stadium's name and picture.
+    void showModeChoice() const;
+    // The chosen stadium's name and picture; where the mode drives in no stadium, its name.
     void showStadiumChoice() const;
     // The select control's caption for the truck shown: "SELECT" or its price.
     void showTruckCaption() const;

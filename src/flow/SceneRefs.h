@@ -7,6 +7,7 @@
 namespace cf {
 
 class CameraManager;
+class Dropdown;
 class HighscoreTable;
 class Image;
 class InputManager;
@@ -15,6 +16,7 @@ class Prefab;
 class SimpleCityGenerator;
 class StadiumGenerator;
 class Text;
+class WidgetFade;
 
 // What the scene data hands the game manager: the objects and widgets of the garage, the HUD
 // and the worlds. Any may be missing in a scene that has no use for it.
@@ -35,6 +37,11 @@ struct SceneRefs {
     vec4 selectColor{0.18f, 0.7f, 0.27f, 1}, affordableColor{0.12f, 0.45f, 0.85f, 1}, unaffordableColor{0.4f, 0.4f, 0.42f, 1};
     Ref<Text> moneyTXT, stadiumName, truckName, selectTruckBTNtext, dayTimeText;
     Ref<Image> stadiumImage, _progressBar;
+    Ref<Dropdown> modeDropdown; // shows the mode in use, however it was chosen
+    // Faded out (and passed through by the pointer) where the mode does not use them: the
+    // stadium arrows wherever the run ignores the chosen stadium, the rest of the stadium
+    // choice where it drives in no stadium. Scripts still reach their controls.
+    std::vector<Ref<WidgetFade>> stadiumArrows, stadiumDetails;
     // Canvases and cameras.
     ObjectRef mainCamera, canvas, gameplayCanvas, postGameplayCanvas, preGameplayCanvas, cardboardCam;
     // The run's HUD.

@@ -79,6 +79,10 @@ void SoundManager::configure(const Fields& f) {
     if (!mc) f.fail("mc", "must name the truck's MonsterTruckController");
     interiorCamera = f.getBool("interiorCamera", interiorCamera);
     on = f.getBool("on", on);
+    if (f.has("INT_EngineLoop")) {
+        INT_EngineLoop = engine().clips().get(f.getString("INT_EngineLoop"));
+        if (!INT_EngineLoop) f.fail("INT_EngineLoop", "names no synthesised sound");
+    }
     // The counts are checked here so that the frame step can index without a test.
     for (const Group& g : groups()) {
         const std::string group = g.name;
@@ -101,6 +105,11 @@ void SoundManager::onEnable() {
 }
 
 void SoundManager::initializeAudioSources() {
+    if (AudioSource* loop = mc->engineSound ? mc->engineSound->source() : nullptr; loop && interiorCamera && INT_EngineLoop) {
+        const bool playing = loop->isPlaying();
+        loop->setClip(INT_EngineLoop);
+        if (playing) loop->play();
+    }
     for (const Group& g : groups()) {
         const std::vector<ClipPtr>& clips = interiorCamera ? *g.interiorClips : *g.exteriorClips;
         for (size_t i = 0; i < g.sources->size(); ++i) {

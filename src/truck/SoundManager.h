@@ -24,6 +24,9 @@ public:
     std::vector<AudioSourceComponent*> frontOFFCarAudioSource, rearOFFCarAudioSource;
     std::vector<ClipPtr> EXT_FrontON, EXT_FrontOFF, EXT_RearON, EXT_RearOFF;
     std::vector<ClipPtr> INT_FrontON, INT_FrontOFF, INT_RearON, INT_RearOFF;
+    // The controller's own engine loop as heard in the cab: with the interior clips it takes
+    // the loop's place, so the cab hears no outside engine. None: the loop keeps its clip.
+    ClipPtr INT_EngineLoop;
     // Volume ceilings (0..1) of the revs; their count is the number of sources faded per group.
     std::vector<Curve> frontONCurve, rearONCurve, frontOFFCurve, rearOFFCurve;
     // Playback rates of the revs.

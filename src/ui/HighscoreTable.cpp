@@ -157,9 +157,11 @@ void HighscoreTable::scrollToPlayer() {
     Transform* viewport = content ? content->transform().parent() : nullptr;
     auto* view = viewport ? viewport->gameObject().getComponent<ScrollContent>() : nullptr;
     if (!view) return;
-    // The content grows by 132 units a row past the fifth: that is how far it can scroll.
+    // Rows sit 125 units apart and the view shows five whole: scrolling stops where the last
+    // five are in view, so the top row shows whole (the content itself grows 132 units a row
+    // past the fifth, which would leave the top row cut and a gap under the last).
     const int rows = static_cast<int>(highscoreEntryTransformList.size());
-    const float range = std::max(0.0f, 132.0f * static_cast<float>(rows - 1) - 528.0f);
+    const float range = 125.0f * static_cast<float>(std::max(0, rows - 5));
     const int above = std::max(0, results.playerPosition - 1 - rowsAbovePlayer);
     view->scroll = results.playerPosition > 0 ? std::clamp(125.0f * static_cast<float>(above), 0.0f, range) : 0.0f;
 }

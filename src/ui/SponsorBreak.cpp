@@ -25,7 +25,7 @@ void SponsorBreak::configure(const Fields& f) {
 void SponsorBreak::publishOperations(OperationTable& ops) { ops.add("skip", [this] { skip(); }); }
 
 void SponsorBreak::initialize(const std::string& gameId, bool testMode, RewardedAdListener& listener) {
-    initialized_ = true;
+    state_->initialized = true;
     Log::info("sponsors: break service for '" + gameId + "'" + (testMode ? " (test mode)" : ""));
     listener.onInitializationComplete();
 }

@@ -122,7 +122,8 @@ TEST(ClipLibrary, SeedDecidesTheSound) {
 TEST(EngineLoops, HoldWholeFiringCyclesAtTheirRpm) {
     const double cycleSamples = 2 * 60.0 / synth::kEngineLoopRpm * synth::kSynthRateHz;
     for (std::string_view name : {"engine_front_on", "engine_front_off", "engine_rear_on",
-                                  "engine_rear_off", "engine_interior", "engine_exterior"}) {
+                                  "engine_rear_off", "engine_interior", "engine_interior_off",
+                                  "engine_exterior"}) {
         const std::vector<float>& x = samplesOf(name);
         const double cycles = double(x.size()) / cycleSamples;
         EXPECT_NEAR(cycles, std::round(cycles), 1e-9) << name;
@@ -141,6 +142,8 @@ TEST(EngineLoops, HoldWholeFiringCyclesAtTheirRpm) {
 TEST(ClipCharacter, BrightnessMatchesWhatTheyAre) {
     const auto hz = [](std::string_view name) { return effectiveHz(samplesOf(name)); };
     EXPECT_LT(hz("engine_interior"), 0.5 * hz("engine_exterior"));
+    EXPECT_LT(hz("engine_interior_off"), 0.5 * hz("engine_exterior"));
+    EXPECT_LT(hz("engine_interior_off"), hz("engine_interior")) << "lifted off, as outside";
     EXPECT_GT(hz("engine_front_on"), 1.3 * hz("engine_front_off"));
     EXPECT_GT(hz("engine_rear_on"), 1.3 * hz("engine_rear_off"));
     EXPECT_LT(hz("wheel_thump"), 300);

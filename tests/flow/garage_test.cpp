@@ -1,9 +1,11 @@
+#include "common/GameMode.h"
 #include "common/Keys.h"
 #include "common/Selection.h"
 #include "support/GameHarness.h"
 #include "engine/components/CameraComponent.h"
 #include "engine/components/Rigidbody.h"
 #include "engine/components/MeshRenderer.h"
+#include "engine/core/Operations.h"
 #include "engine/input/Input.h"
 #include "flow/RotateObject.h"
 #include "engine/ui/Controls.h"
@@ -215,6 +217,34 @@ TEST_F(Garage, SelectorsWrapToTheOtherEndHoweverFarTheyStep) {
     gm().garage.dayTimeSelector(-1);
     EXPECT_EQ(selection().selectedDayTime, 3);
     EXPECT_EQ(game->object("MainCanvas/MainMenu/DayTimeText")->getComponent<Text>()->text, "Night");
+}
+
+// However the mode was chosen, the drop-down shows it, and the stadium choice fades out as
+// far as the mode ignores it; a script's tap on a faded arrow still steps the stored choice.
+TEST_F(Garage, TheModeInUseShowsInTheDropDownAndFadesTheStadiumChoiceItIgnores) {
+    auto faded = [&](const char* name) {
+        const auto* fade = game->object((std::string("MainCanvas/MainMenu/") + name).c_str())->getComponent<WidgetFade>();
+        EXPECT_EQ(fade->catchesPointer, fade->alpha == 1) << name << ": the pointer passes through a faded control";
+        return fade->alpha == 0;
+    };
+    const Dropdown& modes = *game->object("MainCanvas/MainMenu/ModeDropdown")->getComponent<Dropdown>();
+    struct Case { int mode; bool arrows, details; };
+    const Case cases[] = {{Freestyle, true, true},    {HillClimb, false, false},      {Race, true, true},
+                          {SmashAttack, false, true}, {DemolitionDerby, false, true}, {City, false, false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.mode);
+        ASSERT_EQ(invoke(game->scene(), "GAME_MANAGER/GameManager.setGameMode", Args({std::to_string(c.mode)})),
+                  InvokeResult::Done);
+        EXPECT_EQ(modes.value, c.mode);
+        EXPECT_EQ(faded("StadiumPrev"), !c.arrows);
+        EXPECT_EQ(faded("StadiumNext"), !c.arrows);
+        for (const char* detail : {"StadiumLabel", "StadiumName", "StadiumImage", "Seed"}) EXPECT_EQ(faded(detail), !c.details);
+        const int stadium = selection().selectedStadiumIndex;
+        game->object("MainCanvas/MainMenu/StadiumNext")->getComponent<Button>()->click();
+        EXPECT_EQ(selection().selectedStadiumIndex, (stadium + 1) % 4);
+    }
+    invoke(game->scene(), "GAME_MANAGER/GameManager.setGameMode", Args({"9"}));
+    EXPECT_EQ(modes.value, City) << "a number that names no mode leaves the entry shown";
 }
 
 TEST_F(Garage, TwoInstancesOfOneTruckDoNotSharePaint) {

@@ -93,5 +93,21 @@ TEST_F(StadiumPreview, TheMapShowsWhatTheChosenModePlacesInTheRing) {
     EXPECT_NE(floorColour(*smash), floorColour(*freestyle)) << "tarmac, not dirt";
 }
 
+// The hill road and the city are no stadium: the loading screen names the mode and shows no map.
+TEST_F(StadiumPreview, ARunOutsideAStadiumLoadsUnderItsModesName) {
+    for (const auto& [mode, name] : {std::pair{1, "Hill Climb"}, {5, "City"}, {0, "Junkyard Coliseum"}}) {
+        SCOPED_TRACE(name);
+        choose(3);
+        selection().gameMode = mode;
+        gm().flow.playScene(GameManager::gameplayScene);
+        ASSERT_TRUE(game->runUntilScene(GameManager::loadingScene));
+        EXPECT_EQ(gm().refs.stadiumName->text, name);
+        EXPECT_EQ(game->object("LoadingCanvas/StadiumImage")->getComponent<WidgetFade>()->alpha, mode == 0 ? 1 : 0);
+        ASSERT_TRUE(game->runUntilScene(GameManager::gameplayScene));
+        gm().flow.quitBtn();
+        ASSERT_TRUE(game->runUntilScene(GameManager::garageScene));
+    }
+}
+
 } // namespace
 } // namespace cf

@@ -156,6 +156,24 @@ TEST_F(EngineSoundTest, InAReplayTheLayersFollowTheRecordedRevs) {
     EXPECT_NEAR(frontOn().pitch, revsAt(0.5f), 1e-5f);
 }
 
+// Outside, the truck is heard through its exterior clips; in the cab every engine sound comes
+// through the cab, the controller's own loop too, and lifting off burbles there as well.
+TEST_F(EngineSoundTest, TheInteriorSetReplacesEveryEngineSoundTheCabHears) {
+    auto clipOf = [](AudioSourceComponent& s) { return s.source()->clip() ? s.source()->clip()->name() : ""; };
+    AudioSourceComponent& loop = *truck.engineSound;
+    struct Case { bool interior; const char *loop, *on, *off; };
+    for (const Case& c : {Case{false, "engine_exterior", "engine_front_on", "engine_front_off"},
+                          Case{true, "engine_interior", "engine_interior", "engine_interior_off"}}) {
+        SCOPED_TRACE(c.interior ? "interior" : "exterior");
+        layers.interiorCamera = c.interior;
+        layers.initializeAudioSources();
+        EXPECT_EQ(clipOf(loop), c.loop);
+        EXPECT_TRUE(loop.source()->isPlaying());
+        EXPECT_EQ(clipOf(frontOn()), c.on);
+        EXPECT_EQ(clipOf(frontOff()), c.off);
+    }
+}
+
 TEST_F(EngineSoundTest, ASourceBeyondTheGroupsCurvesKeepsItsOwnVolumeAndPitch) {
     GameObject& extra = world.scene().createObject("Extra", &engineObject.transform());
     auto& source = extra.addComponent<AudioSourceComponent>(world.engine->audio(), [](std::string_view) { return ClipPtr{}; });

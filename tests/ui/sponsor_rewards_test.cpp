@@ -99,8 +99,8 @@ TEST_F(FirstRun, OnlyABreakWatchedToItsEndPaysTheRewardAgainOnce) {
         EXPECT_EQ(display(), Wallet::startingMoney + 5000 + c.gained);
         EXPECT_EQ(authoritative(), Wallet::startingMoney + 5000 + c.gained);
         const bool paid = c.gained > 0;
-        EXPECT_EQ(shown("Canvas/Results/DoubleRewardBtn"), !paid);
-        EXPECT_EQ(text("Canvas/Results/RewardText"), paid ? "+10000" : "+5000");
+        EXPECT_EQ(shown("Canvas/Results/Column/DoubleRewardBtn"), !paid);
+        EXPECT_EQ(text("Canvas/Results/Column/RewardText"), paid ? "+10000" : "+5000");
         click("DoubleRewardBtn");
         game->step(breakFrames);
         EXPECT_EQ(authoritative(), Wallet::startingMoney + 5000 + c.gained + c.gainedByAnotherTry);
@@ -120,14 +120,14 @@ TEST_F(FirstRun, TheBreakPausesTheGameAndCountsDownOnTheUnscaledClock) {
 }
 
 TEST_F(FirstRun, IsOfferedOnlyForARewardAboveZeroOutsideEvents) {
-    EXPECT_TRUE(shown("Canvas/Results/DoubleRewardBtn"));
+    EXPECT_TRUE(shown("Canvas/Results/Column/DoubleRewardBtn"));
     table->results.collectedCredits = 0;
     table->rewardPlayer();
-    EXPECT_FALSE(shown("Canvas/Results/DoubleRewardBtn"));
+    EXPECT_FALSE(shown("Canvas/Results/Column/DoubleRewardBtn"));
     table->results.collectedCredits = 300;
     selection().isInEvent = true;
     table->rewardPlayer();
-    EXPECT_FALSE(shown("Canvas/Results/DoubleRewardBtn"));
+    EXPECT_FALSE(shown("Canvas/Results/Column/DoubleRewardBtn"));
     selection().isInEvent = false;
 }
 
@@ -139,8 +139,8 @@ TEST_F(FirstRun, ARewardThatCannotBeSavedIsNotPaidAndTheNoticeSaysSo) {
     EXPECT_TRUE(shown("Canvas/SaveNotice"));
     EXPECT_EQ(authoritative(), Wallet::startingMoney + 5000);
     EXPECT_EQ(display(), Wallet::startingMoney + 5000);
-    EXPECT_TRUE(shown("Canvas/Results/DoubleRewardBtn")) << "the offer stays for another try";
-    EXPECT_EQ(text("Canvas/Results/RewardText"), "+5000");
+    EXPECT_TRUE(shown("Canvas/Results/Column/DoubleRewardBtn")) << "the offer stays for another try";
+    EXPECT_EQ(text("Canvas/Results/Column/RewardText"), "+5000");
 }
 
 TEST_F(FirstRun, RunOffersGrantTimeAndFuelOncePerRun) {
@@ -251,10 +251,10 @@ TEST(LinkAddresses, OnlyEmptyOrWebAddressesReachTheOpener) {
     }
 }
 
-// Every scene sets its own sponsor service up; the game says so once per start.
+// Every scene has its own sponsor card, but the service is set up once per start, and the
+// game says so once.
 TEST(AdsAnnouncement, IsLoggedOncePerGameStartWhateverTheScenes) {
-    const std::string said = "Ads initialized!!";
-    auto count = [&said](const std::string& log) {
+    auto count = [](const std::string& log, const std::string& said) {
         int n = 0;
         for (size_t at = log.find(said); at != std::string::npos; at = log.find(said, at + 1)) ++n;
         return n;
@@ -271,7 +271,9 @@ TEST(AdsAnnouncement, IsLoggedOncePerGameStartWhateverTheScenes) {
         ASSERT_TRUE(game.runUntilScene(GameManager::gameplayScene));
         EXPECT_TRUE(game.object("SponsorBreak")->getComponent<SponsorBreak>()->isInitialized())
             << "the new scene's service is set up";
-        EXPECT_EQ(count(Log::takeCaptured()), 1);
+        const std::string log = Log::takeCaptured();
+        EXPECT_EQ(count(log, "Ads initialized!!"), 1);
+        EXPECT_EQ(count(log, "sponsors: break service for "), 1);
     }
 }
 

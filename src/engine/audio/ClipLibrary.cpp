@@ -76,8 +76,10 @@ std::map<std::string, Samples, std::less<>> synthesise(std::uint64_t seed) {
     auto interior = later([&] { return engineMix(front, rear, EngineListener::Interior); });
     samples["engine_exterior"] = engineMix(front, rear, EngineListener::Exterior);
     samples["engine_interior"] = interior.get();
-    samples["engine_front_off"] = frontOff.get();
-    samples["engine_rear_off"] = rearOff.get();
+    const Samples& frontLifted = samples["engine_front_off"] = frontOff.get();
+    const Samples& rearLifted = samples["engine_rear_off"] = rearOff.get();
+    // The cab hears lifting off as a burble too, not the pulling engine.
+    samples["engine_interior_off"] = engineMix(frontLifted, rearLifted, EngineListener::Interior);
     samples["crowd"] = crowd.get();
     samples["rain"] = rain.get();
     return samples;
@@ -88,7 +90,7 @@ std::map<std::string, Samples, std::less<>> synthesise(std::uint64_t seed) {
 const std::vector<std::string_view>& ClipLibrary::names() {
     static const std::vector<std::string_view> all{
         "engine_front_on", "engine_front_off", "engine_rear_on", "engine_rear_off",
-        "engine_interior", "engine_exterior",  "crowd",          "wheel_thump",
+        "engine_interior", "engine_interior_off", "engine_exterior", "crowd", "wheel_thump",
         "tyre_impact",     "skid",             "impact_metal",   "impact_wood",
         "impact_plastic",  "rain",             "explosion",      "pickup"};
     return all;

@@ -14,7 +14,8 @@ class AudioSystem;
 class GeneratedCache;
 
 // Every sound the game synthesises at start-up, by name: "engine_front_on", "engine_front_off",
-// "engine_rear_on", "engine_rear_off", "engine_interior", "engine_exterior", "crowd",
+// "engine_rear_on", "engine_rear_off", "engine_interior" (on the throttle, as heard in the cab),
+// "engine_interior_off" (off it, likewise), "engine_exterior", "crowd",
 // "wheel_thump", "tyre_impact", "skid", "impact_metal", "impact_wood", "impact_plastic", "rain".
 class ClipLibrary {
 public:
