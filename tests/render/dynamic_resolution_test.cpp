@@ -45,7 +45,7 @@ TEST(DynamicResolution, HigherQualitiesKeepTheirLooks) {
         float scale;
     } cases[] = {
         {2, 1 / 40.0f, 1.0f},  // above the 30 frames per second it guards
-        {2, 1 / 15.0f, 0.5f},  // two slow cores
+        {2, 1 / 15.0f, 0.4f},  // two slow cores
         {3, 1 / 10.0f, 1.0f},
         {4, 1 / 10.0f, 1.0f},
     };

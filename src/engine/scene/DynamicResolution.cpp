@@ -20,7 +20,8 @@ DynamicResolution::Settings DynamicResolution::forQuality(int quality, int targe
     switch (std::clamp(quality, 0, 4)) {
     case 0:
     case 1: return {0.5f, target};
-    case 2: return {0.5f, std::min(30.0f, target)};
+    // 0.4 still reads well, and two cores need it when the machine is busy.
+    case 2: return {0.4f, std::min(30.0f, target)};
     default: return {1.0f, 0.0f};
     }
 }

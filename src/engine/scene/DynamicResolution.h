@@ -12,7 +12,7 @@ public:
         float holdFps = 0;   // frames per second to hold; 0: none
     };
     // Graphics qualities 0 and 1 hold the target rate down to half the resolution; 2 only
-    // guards 30 frames per second (a fast machine never leaves full resolution);
+    // guards 30 frames per second, down to 0.4 (a fast machine never leaves full resolution);
     // 3 and 4 always draw at full resolution.
     static Settings forQuality(int quality, int targetFps);
 
