@@ -154,5 +154,18 @@ TEST(ShadowSettings, QualityLevelsSwitchResolutionAndSoftness) {
     EXPECT_GT(shadowSettingsForQuality(4).distanceM, shadowSettingsForQuality(3).distanceM);
 }
 
+TEST(ShadowSettings, TheMapShrinksWithTheSceneInStepsOf128Texels) {
+    const struct {
+        int resolution;
+        float scale;
+        int side;
+    } table[] = {{1024, 1.0f, 1024}, {2048, 1.0f, 2048}, {1024, 1.5f, 1024}, {1024, 0.9f, 896},
+                 {1024, 0.8f, 768},  {1024, 0.7f, 768},  {1024, 0.5f, 512},  {1024, 0.25f, 256},
+                 {256, 0.5f, 256},   {1024, 0.0f, 256},  {1024, -1.0f, 256}};
+    for (const auto& row : table)
+        EXPECT_EQ(shadowResolutionForScale(row.resolution, row.scale), row.side)
+            << row.resolution << " at scale " << row.scale;
+}
+
 } // namespace
 } // namespace cf

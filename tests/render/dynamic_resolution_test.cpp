@@ -15,10 +15,27 @@ float after(DynamicResolution& r, const DynamicResolution::Settings& s, float fr
 TEST(DynamicResolution, StepsDownToItsBoundWhenSlowAndBackWhenThereIsRoom) {
     const auto low = DynamicResolution::forQuality(0, 60);
     DynamicResolution r;
-    EXPECT_FLOAT_EQ(after(r, low, 1 / 30.0f, 0.7f), 0.9f) << "one step per half second";
+    EXPECT_FLOAT_EQ(after(r, low, 1 / 30.0f, 0.7f), 0.7f) << "twice over budget: the step under 1/sqrt(2)";
     EXPECT_FLOAT_EQ(after(r, low, 1 / 30.0f, 30), low.minScale) << "never below its bound";
     EXPECT_FLOAT_EQ(after(r, low, 1 / 70.0f, 10), low.minScale) << "too little room to grow: it holds";
     EXPECT_FLOAT_EQ(after(r, low, 1 / 200.0f, 30), 1.0f);
+}
+
+TEST(DynamicResolution, GoesDownAsFarAsTheOverrunSaysInOneSettle) {
+    const struct {
+        float frameS;
+        float scale;
+    } cases[] = {
+        {1 / 59.0f, 0.9f},  // barely over: one step
+        {1 / 40.0f, 0.8f},  // sqrt(40 / 60) = 0.82
+        {1 / 30.0f, 0.7f},  // sqrt(1 / 2) = 0.71
+        {1 / 5.0f, 0.5f},   // far over: its bound at once
+    };
+    for (const auto& c : cases) {
+        DynamicResolution r;
+        EXPECT_FLOAT_EQ(after(r, DynamicResolution::forQuality(0, 60), c.frameS, 0.6f), c.scale)
+            << 1 / c.frameS << " fps";
+    }
 }
 
 TEST(DynamicResolution, HigherQualitiesKeepTheirLooks) {
@@ -28,7 +45,7 @@ TEST(DynamicResolution, HigherQualitiesKeepTheirLooks) {
         float scale;
     } cases[] = {
         {2, 1 / 40.0f, 1.0f},  // above the 30 frames per second it guards
-        {2, 1 / 15.0f, 0.5f},  // two slow cores
+        {2, 1 / 15.0f, 0.4f},  // two slow cores
         {3, 1 / 10.0f, 1.0f},
         {4, 1 / 10.0f, 1.0f},
     };

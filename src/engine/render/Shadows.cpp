@@ -1,6 +1,7 @@
 #include "engine/render/Shadows.h"
 
 #include <algorithm>
+#include <cmath>
 
 namespace cf {
 
@@ -18,6 +19,14 @@ ShadowSettings shadowSettingsForQuality(int quality) {
     default:
         return {true, true, 2048, 90.0f, 1};
     }
+}
+
+int shadowResolutionForScale(int resolution, float resolutionScale) {
+    if (resolutionScale >= 1)
+        return resolution;
+    constexpr int step = 128, smallest = 256;
+    const float steps = static_cast<float>(resolution) * std::max(resolutionScale, 0.0f) / step;
+    return std::min(resolution, std::max(smallest, static_cast<int>(std::lround(steps)) * step));
 }
 
 } // namespace cf

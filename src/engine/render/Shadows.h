@@ -15,4 +15,9 @@ struct ShadowSettings {
 // further. Out-of-range values are clamped.
 ShadowSettings shadowSettingsForQuality(int quality);
 
+// The side of the shadow map for a scene drawn at `resolutionScale` of the window: it follows
+// the scale, so that a shadow texel covers as many of the scene's pixels as at full size, in
+// steps of 128 texels and never below 256. At scale 1 (or above) it is `resolution` itself.
+int shadowResolutionForScale(int resolution, float resolutionScale);
+
 } // namespace cf

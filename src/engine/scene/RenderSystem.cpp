@@ -170,8 +170,10 @@ void RenderSystem::render(Scene& scene, int widthPx, int heightPx, float dt) {
     frame_.particles.push_back(&rain_);
     scene.forEach<ParticleSystemComponent>(
         [&](ParticleSystemComponent& p) { frame_.particles.push_back(&p.system()); });
-    frame_.shadows = shadowSettingsForQuality(graphicsQuality);
     frame_.resolutionScale = resolution_.scale();
+    frame_.shadows = shadowSettingsForQuality(graphicsQuality);
+    // Filling the map costs the same at any scale; a smaller scene needs fewer of its texels.
+    frame_.shadows.resolution = shadowResolutionForScale(frame_.shadows.resolution, frame_.resolutionScale);
     frame_.stereo.enabled = stereo;
     renderer_.render(frame_, widthPx, heightPx);
     if (cache_ && cache_->enabled()) images_.clear();
