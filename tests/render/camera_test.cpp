@@ -1,8 +1,10 @@
 #include "engine/render/Camera.h"
+#include "engine/render/Lighting.h"
 #include "engine/render/Shadows.h"
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <vector>
 
 namespace cf {
@@ -165,6 +167,27 @@ TEST(ShadowSettings, TheMapShrinksWithTheSceneInStepsOf128Texels) {
     for (const auto& row : table)
         EXPECT_EQ(shadowResolutionForScale(row.resolution, row.scale), row.side)
             << row.resolution << " at scale " << row.scale;
+}
+
+// A zoomed lens shows its subject through as much fog as a plain view at the distance the
+// zoom brings it to; plain and wide views keep the fog as it is.
+TEST(Fog, ThinsThroughAZoomedLensOnly) {
+    Fog fog;
+    fog.densityPerM = 0.02f;
+    fog.startM = 10;
+    fog.endM = 100;
+    for (const float plainOrWide : {50.0f, 60.0f, 90.0f}) {
+        const Fog seen = fogThroughLens(fog, plainOrWide);
+        EXPECT_FLOAT_EQ(seen.densityPerM, fog.densityPerM) << plainOrWide;
+        EXPECT_FLOAT_EQ(seen.endM, fog.endM) << plainOrWide;
+    }
+    // tan(25°) / tan(5°): the 10° lens frames like a plain one from 5.33 times nearer.
+    const float zoom = std::tan(glm::radians(25.0f)) / std::tan(glm::radians(5.0f));
+    const Fog zoomed = fogThroughLens(fog, 10.0f);
+    EXPECT_NEAR(zoomed.densityPerM, fog.densityPerM / zoom, 1e-6f);
+    EXPECT_NEAR(zoomed.startM, fog.startM * zoom, 1e-3f);
+    EXPECT_NEAR(zoomed.endM, fog.endM * zoom, 1e-3f);
+    EXPECT_TRUE(std::isfinite(fogThroughLens(fog, 0.0f).densityPerM));
 }
 
 } // namespace

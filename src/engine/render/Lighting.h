@@ -41,6 +41,12 @@ struct Fog {
     float endM = 300.0f;                  // linear
 };
 
+// `fog` as a camera with a vertical field of view of `fovYDegrees` shows it: a lens zoomed in
+// past a plain view brings what it frames that much nearer, so the fog thins by the zoom too;
+// otherwise a far zoomed camera would show its subject washed out. Plain and wide views
+// are unchanged.
+Fog fogThroughLens(const Fog& fog, float fovYDegrees);
+
 // The procedural sky for one time of day.
 struct SkySettings {
     bool enabled = true;  // without a sky the background stays black

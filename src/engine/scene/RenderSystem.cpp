@@ -117,7 +117,8 @@ void RenderSystem::forgetScene() {
 
 void RenderSystem::render(Scene& scene, int widthPx, int heightPx, float dt) {
     frame_.clearItems();
-    if (const auto* env = scene.findExtension<SceneEnvironment>()) {
+    const auto* env = scene.findExtension<SceneEnvironment>();
+    if (env) {
         frame_.sun = env->sun;
         frame_.ambient = env->ambient;
         frame_.fog = env->fog;
@@ -129,6 +130,7 @@ void RenderSystem::render(Scene& scene, int widthPx, int heightPx, float dt) {
     frame_.blur = blur;
     if (const CameraComponent* c = CameraComponent::main(scene)) {
         frame_.camera = c->camera();
+        if (env) frame_.fog = fogThroughLens(env->fog, frame_.camera.fovYDegrees);
         if (const auto* lens = c->gameObject().getComponent<LensBlur>(); lens && lens->enabled()) {
             // Sharp up to Offset metres, then blurred with a radius growing to 0.4 × Area pixels.
             frame_.blur.enabled = true;
