@@ -39,6 +39,8 @@ struct GpuMesh {
     GLuint ibo = 0;
     GLsizeiptr vboBytes = 0;
     GLsizeiptr iboBytes = 0;
+    std::size_t vertexCount = 0;
+    GLsizei vertexStride = 0;  // bytes of the interleaved attributes the mesh has
     GLsizei indexCount = 0;
     // Up to the end of the last triangle with an area: a ring filled from its start (skid
     // marks) does not draw the empty slots after what it wrote.
@@ -165,6 +167,18 @@ struct SkyVariant {
     SkyUniforms u{};
 };
 
+// The passes that stretch or blur the scene target onto the window. Each is built on the first
+// frame that needs it: a full-scale frame without blur uses neither.
+struct BlurPass {
+    GlProgram program;
+    GLint texel = -1, focus = -1, nearFar = -1;
+};
+
+struct UpscalePass {
+    GlProgram program;
+    GLint sourceSize = -1;
+};
+
 struct EyeView {
     glm::vec3 positionM;
     glm::mat4 viewProj;
@@ -188,11 +202,11 @@ struct Renderer::Impl {
     GLuint frameUbo = 0;
     const LitVariant* boundLit = nullptr;
     const EyeView* eye = nullptr;
-    GlProgram depth, particle, blur, upscale;
+    GlProgram depth, particle;
     std::array<std::unique_ptr<SkyVariant>, kSkyVariants> skyVariants;
+    std::unique_ptr<BlurPass> blur;
+    std::unique_ptr<UpscalePass> upscale;
     GLint depthViewProj = -1, particleViewProj = -1;
-    GLint blurTexel = -1, blurFocus = -1, blurNearFar = -1;
-    GLint upscaleSourceSize = -1;
 
     GLuint fullscreenVao = 0, fullscreenVbo = 0;
 
@@ -224,7 +238,9 @@ struct Renderer::Impl {
     bool init(const std::string& version, std::string& error);
     LitVariant* litVariant(std::size_t pointLights, int shadow, int fog, int features, std::string& error);
     SkyVariant* skyVariant(int features, std::string& error);
-    const LitVariant& litFor(const RenderMaterial& m);
+    const BlurPass* blurPass();        // null, with a logged error, if the driver fails it
+    const UpscalePass* upscalePass();  // likewise
+    const LitVariant* litFor(const RenderMaterial& m);
     int featuresOf(const RenderMaterial& m) const;
     void uploadMesh(GpuMesh& gpu, const MeshData& mesh);
     void ensureShadowMap(const ShadowSettings& settings);
@@ -236,7 +252,7 @@ struct Renderer::Impl {
     void drawItems(const RenderScene& scene, const EyeView& eye);
     void drawSky(const RenderScene& scene, const EyeView& eye);
     void drawParticles(const RenderScene& scene, const EyeView& eye);
-    void bindMaterial(const RenderMaterial& m);
+    bool bindMaterial(const RenderMaterial& m);  // false: no shader for it, skip its draws
     void gatherHidingFaces(const RenderScene& scene, const Frustum& frustum);
     void gatherRuns(const RenderScene& scene, const std::vector<DrawRef>& list, const Frustum& frustum,
                     DrawPass pass, std::vector<DrawRun>& out);
