@@ -110,8 +110,8 @@ Renderer::Impl::~Impl() {
         glDeleteBuffers(1, &m.ibo);
     });
     textures.forEach([](GpuTexture& t) { glDeleteTextures(1, &t.id); });
-    const GLuint ownTextures[] = {shadowTexture, sceneColour, sceneDepth};
-    glDeleteTextures(3, ownTextures);
+    const GLuint ownTextures[] = {shadowTexture, sceneColour, sceneDepth, whiteAlbedo};
+    glDeleteTextures(4, ownTextures);
     const GLuint fbos[] = {shadowFbo, sceneFbo};
     glDeleteFramebuffers(2, fbos);
     const GLuint vaos[] = {fullscreenVao, particleVao};
@@ -167,6 +167,9 @@ bool Renderer::Impl::init(const std::string& version, std::string& error) {
 
     glGenBuffers(1, &instanceVbo);
     glGenBuffers(1, &frameUbo);
+    // 2x2 with its mip level, sampled like every albedo: the driver's code for the albedo
+    // variants then serves it too.
+    whiteAlbedo = uploadTexture({2, 2, std::vector<std::uint8_t>(16, 255)}, TextureUsage::Colour);
 
     // Defaults for attributes a mesh leaves out; this is context state, not VAO state.
     glVertexAttrib3f(kNormal, 0.0f, 1.0f, 0.0f);
@@ -190,7 +193,6 @@ LitVariant* Renderer::Impl::litVariant(std::size_t pointLights, int shadow, int 
                                "\n#define SHADOW_MODE " + std::to_string(std::min(shadow, 2)) +
                                "\n#define SHADOW_RADIUS " + std::to_string(radius) +
                                "\n#define FOG_MODE " + std::to_string(fog) +
-                               "\n#define HAS_ALBEDO " + std::to_string(features & kHasAlbedo ? 1 : 0) +
                                "\n#define HAS_NORMAL_MAP " + std::to_string(features & kHasNormalMap ? 1 : 0) +
                                "\n#define HAS_VERTEX_COLOUR " + std::to_string(features & kHasVertexColour ? 1 : 0);
     auto variant = std::make_unique<LitVariant>();
@@ -437,15 +439,10 @@ void Renderer::destroyMesh(MeshId id) {
 
 bool Renderer::isAlive(MeshId id) const { return impl_->meshes.get(id) != nullptr; }
 
-TextureId Renderer::createTexture(const TextureImage& image, TextureUsage usage) {
-    if (image.isEmpty() ||
-        image.rgba.size() != static_cast<std::size_t>(image.width * image.height) * 4) {
-        Log::error("createTexture: the image is empty or its pixel count does not match its size");
-        return {};
-    }
-    GpuTexture texture;
-    glGenTextures(1, &texture.id);
-    glBindTexture(GL_TEXTURE_2D, texture.id);
+GLuint Renderer::Impl::uploadTexture(const TextureImage& image, TextureUsage usage) {
+    GLuint id = 0;
+    glGenTextures(1, &id);
+    glBindTexture(GL_TEXTURE_2D, id);
     glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
     const GLint format = usage == TextureUsage::Colour ? GL_SRGB8_ALPHA8 : GL_RGBA8;
     glTexImage2D(GL_TEXTURE_2D, 0, format, image.width, image.height, 0, GL_RGBA,
@@ -463,7 +460,16 @@ TextureId Renderer::createTexture(const TextureImage& image, TextureUsage usage)
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_REPEAT);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_REPEAT);
-    return impl_->textures.add(texture);
+    return id;
+}
+
+TextureId Renderer::createTexture(const TextureImage& image, TextureUsage usage) {
+    if (image.isEmpty() ||
+        image.rgba.size() != static_cast<std::size_t>(image.width * image.height) * 4) {
+        Log::error("createTexture: the image is empty or its pixel count does not match its size");
+        return {};
+    }
+    return impl_->textures.add({impl_->uploadTexture(image, usage)});
 }
 
 void Renderer::destroyTexture(TextureId id) {
@@ -538,7 +544,9 @@ void Renderer::render(const RenderScene& scene, int widthPx, int heightPx) {
                 0xffffffu - std::min(static_cast<std::uint32_t>(distance * 256.0f), 0xffffffu));
             key = (1ull << 63) | farFirst;
         } else {
-            key = static_cast<std::uint64_t>(r.featuresOf(material)) << 60 |
+            // By variant, and within one those with an albedo of their own after those without.
+            const std::uint64_t ownAlbedo = r.textures.get(material.albedo) ? 1 : 0;
+            key = (static_cast<std::uint64_t>(r.featuresOf(material)) << 1 | ownAlbedo) << 60 |
                   static_cast<std::uint64_t>(slot->look) << 32 | item.mesh.index;
         }
         r.drawList.push_back({key, i});

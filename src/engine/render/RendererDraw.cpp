@@ -133,8 +133,7 @@ void Renderer::Impl::setFrameUniforms(const RenderScene& scene) {
 }
 
 int Renderer::Impl::featuresOf(const RenderMaterial& m) const {
-    return (textures.get(m.albedo) ? kHasAlbedo : 0) | (textures.get(m.normalMap) ? kHasNormalMap : 0) |
-           (m.useVertexColour ? kHasVertexColour : 0);
+    return (textures.get(m.normalMap) ? kHasNormalMap : 0) | (m.useVertexColour ? kHasVertexColour : 0);
 }
 
 const LitVariant* Renderer::Impl::litFor(const RenderMaterial& m) {
@@ -158,10 +157,9 @@ bool Renderer::Impl::bindMaterial(const RenderMaterial& m) {
         glUniform3fv(litU.cameraPos, 1, glm::value_ptr(eye->positionM));
         boundLit = lit;
     }
-    if (const GpuTexture* albedo = textures.get(m.albedo)) {
-        glActiveTexture(GL_TEXTURE0 + kAlbedoUnit);
-        glBindTexture(GL_TEXTURE_2D, albedo->id);
-    }
+    const GpuTexture* albedo = textures.get(m.albedo);
+    glActiveTexture(GL_TEXTURE0 + kAlbedoUnit);
+    glBindTexture(GL_TEXTURE_2D, albedo ? albedo->id : whiteAlbedo);
     if (const GpuTexture* normal = textures.get(m.normalMap)) {
         glActiveTexture(GL_TEXTURE0 + kNormalUnit);
         glBindTexture(GL_TEXTURE_2D, normal->id);

@@ -26,9 +26,11 @@ enum VertexAttribute : GLuint {
     kInstanceNormal = 12,  // three columns
 };
 enum TextureUnit : GLint { kAlbedoUnit = 0, kNormalUnit = 1, kShadowUnit = 2 };
-// What a material reads beyond its uniforms; each combination is its own lit shader variant.
-enum MaterialFeature : int { kHasAlbedo = 1, kHasNormalMap = 2, kHasVertexColour = 4 };
-constexpr int kMaterialFeatureSets = 8;
+// What a material reads beyond its uniforms and albedo; each combination is its own lit shader
+// variant. Every variant samples an albedo, a white one where the material has none: a variant
+// without costs the driver more memory than the sample costs time.
+enum MaterialFeature : int { kHasNormalMap = 1, kHasVertexColour = 2 };
+constexpr int kMaterialFeatureSets = 4;
 // Fog off, exponential squared, linear: the scene's fog picks the variant too.
 constexpr int kFogModes = 3;
 constexpr GLuint kFrameBlockBinding = 0;
@@ -209,6 +211,7 @@ struct Renderer::Impl {
     GLint depthViewProj = -1, particleViewProj = -1;
 
     GLuint fullscreenVao = 0, fullscreenVbo = 0;
+    GLuint whiteAlbedo = 0;  // stands in for the albedo of materials without one
 
     GLuint shadowFbo = 0, shadowTexture = 0;
     int shadowResolution = 0;
@@ -243,6 +246,7 @@ struct Renderer::Impl {
     const LitVariant* litFor(const RenderMaterial& m);
     int featuresOf(const RenderMaterial& m) const;
     void uploadMesh(GpuMesh& gpu, const MeshData& mesh);
+    GLuint uploadTexture(const TextureImage& image, TextureUsage usage);
     void ensureShadowMap(const ShadowSettings& settings);
     void ensureSceneTarget(int width, int height);
     void releaseSceneTarget();
