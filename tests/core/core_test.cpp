@@ -97,6 +97,22 @@ TEST_F(Core, SceneObjectsCopyAsTheirDataDefineThem) {
     EXPECT_THROW(scene().instantiate(scene().createObject("Made in code")), AssetError);
 }
 
+// A scene switch drops the parsed files that nothing built holds; what the live scene and the
+// templates were built from still serves their copies.
+TEST_F(Core, ASceneSwitchForgetsTheFilesNothingBuiltHolds) {
+    write("numbers.json", R"({"value": 1})");
+    EXPECT_EQ(engine->assets().document("numbers.json")["value"], 1);
+    write("numbers.json", R"({"value": 2})");
+    EXPECT_EQ(engine->assets().document("numbers.json")["value"], 1) << "cached while the scene lasts";
+    const Prefab& child = engine->assets().prefab("child.json");
+    engine->loadScene(0);
+    engine->frame(1 / 60.0f);
+    EXPECT_EQ(engine->assets().document("numbers.json")["value"], 2) << "read again after the switch";
+    EXPECT_EQ(scene().instantiate(*scene().find("Child")).getComponent<Probe>()->value, 5);
+    GameObject& made = scene().instantiate(child, vec3(0), quat(1, 0, 0, 0));
+    EXPECT_EQ(made.getComponent<Probe>()->buddy, made.find("Arm/Hand"));
+}
+
 // A template placed with nothing but its own values is built from the template's one copy;
 // it must come out as a patched instance of the same template does, and so must its copies.
 TEST_F(Core, APlacedTemplateIsBuiltAsAPatchedOneAndCopiesAlike) {

@@ -366,6 +366,10 @@ TEST_F(RenderSmoke, AQuadRewrittenInPlaceDrawsBlendedOverTheGround) {
     const float ratio = brightnessAt(image, scene_.camera, marked) / brightnessAt(image, scene_.camera, bare);
     EXPECT_NEAR(ratio, 0.5f, 0.1f) << "before " << before;
 
+    quads.colours.clear();
+    EXPECT_FALSE(renderer_->updateMeshRange(marks, quads, {v, 4, t, 6})) << "a mesh that lost an attribute";
+    quads.colours.assign(65, glm::vec4(0));
+    quads.normals.push_back(glm::vec3(0, 1, 0));
     quads.positions.push_back(glm::vec3(0));
     EXPECT_FALSE(renderer_->updateMeshRange(marks, quads, {v, 4, t, 6})) << "a mesh that grew";
     renderer_->destroyMesh(floor);

@@ -355,6 +355,10 @@ GameObject& Prefab::build(Scene& scene, Transform* parent) const {
 
 const Json& Assets::document(std::string_view path) { return *impl_->file(std::string(path)); }
 
+void Assets::forgetUnusedFiles() {
+    std::erase_if(impl_->files, [](const auto& entry) { return entry.second.use_count() == 1; });
+}
+
 void Assets::validate(std::string_view path) {
     std::set<std::string> seen{std::string(path)};
     impl_->validate(*impl_->file(std::string(path), true), seen);

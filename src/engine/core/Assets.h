@@ -78,8 +78,12 @@ public:
     std::unique_ptr<SceneLoad> beginSceneLoad(std::unique_ptr<Scene> scene, std::string_view path);
 
     // A data file (not an object tree) by asset path, its "extends" applied; cached. Throws
-    // AssetError naming the file.
+    // AssetError naming the file. The reference holds until the next forgetUnusedFiles.
     const Json& document(std::string_view path);
+
+    // Drops the cached files that nothing built from them holds any more (an object of a live
+    // scene, a template): another scene's files are read again when it is next loaded.
+    void forgetUnusedFiles();
 
     // Checks that every file and every template it names parse, without building anything.
     void validate(std::string_view path);

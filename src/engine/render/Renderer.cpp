@@ -5,39 +5,71 @@
 #include "engine/render/Shaders.h"
 
 #include <glm/gtc/matrix_transform.hpp>
+#include <glm/gtc/type_ptr.hpp>
 
 #include <algorithm>
+#include <cassert>
 #include <cmath>
 
 namespace cf {
 namespace {
 
-// The vertex buffer holds each attribute's whole array in turn, the empty ones left out.
-struct AttributeBlock {
+// A vertex holds the attributes the mesh has, one after another. Whole arrays in turn would
+// serve the GPU as well, but the driver merges the arrays of a small mesh into one binding and
+// compiles its vertex fetch anew for every mesh size it meets, a few hundred kilobytes each.
+struct AttributeArray {
     GLuint attribute;
-    GLint components;
-    const void* data;
-    GLsizeiptr bytes;
+    GLint components;   // floats per vertex
+    const float* data;  // null when the mesh leaves it out
 };
 
-std::array<AttributeBlock, 8> attributeBlocks(const MeshData& mesh) {
+template <class T>
+const float* floatsOf(const std::vector<T>& v) {
+    return v.empty() ? nullptr : glm::value_ptr(v.front());
+}
+
+std::array<AttributeArray, 8> attributeArrays(const MeshData& mesh) {
     return {{
-        {kPosition, 3, mesh.positions.data(), bytesOf(mesh.positions)},
-        {kNormal, 3, mesh.normals.data(), bytesOf(mesh.normals)},
-        {kTangent, 4, mesh.tangents.data(), bytesOf(mesh.tangents)},
-        {kColour, 4, mesh.colours.data(), bytesOf(mesh.colours)},
-        {kUv0, 2, mesh.uvs[0].data(), bytesOf(mesh.uvs[0])},
-        {kUv1, 2, mesh.uvs[1].data(), bytesOf(mesh.uvs[1])},
-        {kUv2, 2, mesh.uvs[2].data(), bytesOf(mesh.uvs[2])},
-        {kUv3, 2, mesh.uvs[3].data(), bytesOf(mesh.uvs[3])},
+        {kPosition, 3, floatsOf(mesh.positions)},
+        {kNormal, 3, floatsOf(mesh.normals)},
+        {kTangent, 4, floatsOf(mesh.tangents)},
+        {kColour, 4, floatsOf(mesh.colours)},
+        {kUv0, 2, floatsOf(mesh.uvs[0])},
+        {kUv1, 2, floatsOf(mesh.uvs[1])},
+        {kUv2, 2, floatsOf(mesh.uvs[2])},
+        {kUv3, 2, floatsOf(mesh.uvs[3])},
     }};
 }
 
-GLsizeiptr totalBytes(const std::array<AttributeBlock, 8>& blocks) {
-    GLsizeiptr total = 0;
-    for (const AttributeBlock& b : blocks)
-        total += b.bytes;
-    return total;
+GLsizei vertexStride(const std::array<AttributeArray, 8>& arrays) {
+    GLsizei stride = 0;
+    for (const AttributeArray& a : arrays)
+        if (a.data)
+            stride += a.components * static_cast<GLsizei>(sizeof(float));
+    return stride;
+}
+
+// Writes vertices [first, first + count) into the bound vertex buffer, straight into its store.
+void writeVertices(const std::array<AttributeArray, 8>& arrays, GLsizei stride, std::size_t first,
+                   std::size_t count) {
+    if (count == 0)
+        return;
+    const auto bytes = static_cast<GLsizeiptr>(stride);
+    void* mapped = glMapBufferRange(GL_ARRAY_BUFFER, bytes * static_cast<GLsizeiptr>(first),
+                                    bytes * static_cast<GLsizeiptr>(count),
+                                    GL_MAP_WRITE_BIT | GL_MAP_INVALIDATE_RANGE_BIT);
+    if (!mapped) {
+        Log::error("mesh upload: the driver could not map the vertex buffer");
+        return;
+    }
+    auto* out = static_cast<float*>(mapped);
+    for (std::size_t v = first; v < first + count; ++v)
+        for (const AttributeArray& a : arrays)
+            if (a.data)
+                out = std::copy_n(a.data + v * static_cast<std::size_t>(a.components),
+                                  a.components, out);
+    if (glUnmapBuffer(GL_ARRAY_BUFFER) != GL_TRUE)
+        Log::error("mesh upload: the driver lost the vertex buffer's contents");
 }
 
 // Where the last triangle of indices [from, to) that has an area ends; `from` if none has.
@@ -50,22 +82,11 @@ GLsizei endOfLastTriangle(const std::vector<std::uint32_t>& indices, std::size_t
     return static_cast<GLsizei>(from);
 }
 
-// Sends `range` of a mesh laid out as in its last upload again, each attribute's slice in its
-// own block.
+// Sends `range` of a mesh laid out as in its last upload again.
 void uploadMeshRange(GpuMesh& gpu, const MeshData& mesh, const MeshRange& range) {
     glBindVertexArray(gpu.vao);
     glBindBuffer(GL_ARRAY_BUFFER, gpu.vbo);
-    const auto vertices = static_cast<GLsizeiptr>(mesh.vertexCount());
-    GLsizeiptr offset = 0;
-    for (const AttributeBlock& b : attributeBlocks(mesh)) {
-        if (b.bytes == 0)
-            continue;
-        const GLsizeiptr stride = b.bytes / vertices;
-        glBufferSubData(GL_ARRAY_BUFFER, offset + stride * static_cast<GLsizeiptr>(range.firstVertex),
-                        stride * static_cast<GLsizeiptr>(range.vertexCount),
-                        static_cast<const char*>(b.data) + stride * static_cast<GLsizeiptr>(range.firstVertex));
-        offset += b.bytes;
-    }
+    writeVertices(attributeArrays(mesh), gpu.vertexStride, range.firstVertex, range.vertexCount);
     if (range.indexCount > 0)
         glBufferSubData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLintptr>(range.firstIndex * sizeof(std::uint32_t)),
                         static_cast<GLsizeiptr>(range.indexCount * sizeof(std::uint32_t)),
@@ -89,8 +110,8 @@ Renderer::Impl::~Impl() {
         glDeleteBuffers(1, &m.ibo);
     });
     textures.forEach([](GpuTexture& t) { glDeleteTextures(1, &t.id); });
-    const GLuint ownTextures[] = {shadowTexture, sceneColour, sceneDepth};
-    glDeleteTextures(3, ownTextures);
+    const GLuint ownTextures[] = {shadowTexture, sceneColour, sceneDepth, whiteAlbedo};
+    glDeleteTextures(4, ownTextures);
     const GLuint fbos[] = {shadowFbo, sceneFbo};
     glDeleteFramebuffers(2, fbos);
     const GLuint vaos[] = {fullscreenVao, particleVao};
@@ -101,31 +122,21 @@ Renderer::Impl::~Impl() {
 
 bool Renderer::Impl::init(const std::string& version, std::string& error) {
     glslVersion = version;
-    // The simplest and the fullest variants up front, so a broken shader fails here. The
-    // fullest ones go again: few frames need them, and a linked program holds the driver's
-    // compiled code, a megabyte or more on a software driver.
+    // The simplest and the fullest variants up front, so a broken shader fails here. Neither is
+    // kept: a linked program holds the driver's compiled code, a megabyte or more on a software
+    // driver, and the draws build the variants they use.
     if (!litVariant(0, 0, 0, 0, error) ||
         !litVariant(kMaxPointLights, kShadowKinds - 1, kFogModes - 1, kMaterialFeatureSets - 1, error) ||
         !depth.build(version, shaders::kDepthVertex, shaders::kDepthFragment, "depth", error) ||
         !skyVariant(kSkyVariants - 1, error) ||
         !particle.build(version, shaders::kParticleVertex, shaders::kParticleFragment,
-                        "particle", error) ||
-        !blur.build(version, shaders::kFullscreenVertex, shaders::kBlurFragment, "blur", error) ||
-        !upscale.build(version, shaders::kFullscreenVertex, shaders::kUpscaleFragment, "upscale", error))
+                        "particle", error))
         return false;
+    litVariants.front().reset();
     litVariants.back().reset();
     skyVariants.back().reset();
     depthViewProj = depth.uniform("uViewProj");
     particleViewProj = particle.uniform("uViewProj");
-    blur.use();
-    glUniform1i(blur.uniform("uColour"), 0);
-    glUniform1i(blur.uniform("uDepth"), 1);
-    blurTexel = blur.uniform("uTexel");
-    blurFocus = blur.uniform("uFocus");
-    blurNearFar = blur.uniform("uNearFar");
-    upscale.use();
-    glUniform1i(upscale.uniform("uColour"), 0);
-    upscaleSourceSize = upscale.uniform("uSourceSize");
 
     // One triangle that covers the screen.
     const float corners[] = {-1.0f, -1.0f, 3.0f, -1.0f, -1.0f, 3.0f};
@@ -156,6 +167,9 @@ bool Renderer::Impl::init(const std::string& version, std::string& error) {
 
     glGenBuffers(1, &instanceVbo);
     glGenBuffers(1, &frameUbo);
+    // 2x2 with its mip level, sampled like every albedo: the driver's code for the albedo
+    // variants then serves it too.
+    whiteAlbedo = uploadTexture({2, 2, std::vector<std::uint8_t>(16, 255)}, TextureUsage::Colour);
 
     // Defaults for attributes a mesh leaves out; this is context state, not VAO state.
     glVertexAttrib3f(kNormal, 0.0f, 1.0f, 0.0f);
@@ -179,7 +193,6 @@ LitVariant* Renderer::Impl::litVariant(std::size_t pointLights, int shadow, int 
                                "\n#define SHADOW_MODE " + std::to_string(std::min(shadow, 2)) +
                                "\n#define SHADOW_RADIUS " + std::to_string(radius) +
                                "\n#define FOG_MODE " + std::to_string(fog) +
-                               "\n#define HAS_ALBEDO " + std::to_string(features & kHasAlbedo ? 1 : 0) +
                                "\n#define HAS_NORMAL_MAP " + std::to_string(features & kHasNormalMap ? 1 : 0) +
                                "\n#define HAS_VERTEX_COLOUR " + std::to_string(features & kHasVertexColour ? 1 : 0);
     auto variant = std::make_unique<LitVariant>();
@@ -206,14 +219,52 @@ SkyVariant* Renderer::Impl::skyVariant(int features, std::string& error) {
     return slot.get();
 }
 
+const BlurPass* Renderer::Impl::blurPass() {
+    if (blur)
+        return blur.get();
+    auto pass = std::make_unique<BlurPass>();
+    std::string error;
+    if (!pass->program.build(glslVersion, shaders::kFullscreenVertex, shaders::kBlurFragment, "blur", error)) {
+        assert(false && "the blur shader compiles");
+        Log::error(error);
+        return nullptr;
+    }
+    pass->program.use();
+    glUniform1i(pass->program.uniform("uColour"), 0);
+    glUniform1i(pass->program.uniform("uDepth"), 1);
+    pass->texel = pass->program.uniform("uTexel");
+    pass->focus = pass->program.uniform("uFocus");
+    pass->nearFar = pass->program.uniform("uNearFar");
+    blur = std::move(pass);
+    return blur.get();
+}
+
+const UpscalePass* Renderer::Impl::upscalePass() {
+    if (upscale)
+        return upscale.get();
+    auto pass = std::make_unique<UpscalePass>();
+    std::string error;
+    if (!pass->program.build(glslVersion, shaders::kFullscreenVertex, shaders::kUpscaleFragment, "upscale", error)) {
+        assert(false && "the upscale shader compiles");
+        Log::error(error);
+        return nullptr;
+    }
+    pass->program.use();
+    glUniform1i(pass->program.uniform("uColour"), 0);
+    pass->sourceSize = pass->program.uniform("uSourceSize");
+    upscale = std::move(pass);
+    return upscale.get();
+}
+
 void Renderer::Impl::uploadMesh(GpuMesh& gpu, const MeshData& mesh) {
     if (!gpu.vao) {
         glGenVertexArrays(1, &gpu.vao);
         glGenBuffers(1, &gpu.vbo);
         glGenBuffers(1, &gpu.ibo);
     }
-    const auto blocks = attributeBlocks(mesh);
-    const GLsizeiptr total = totalBytes(blocks);
+    const auto arrays = attributeArrays(mesh);
+    const GLsizei stride = vertexStride(arrays);
+    const GLsizeiptr total = static_cast<GLsizeiptr>(stride) * static_cast<GLsizeiptr>(mesh.vertexCount());
     glBindVertexArray(gpu.vao);
     glBindBuffer(GL_ARRAY_BUFFER, gpu.vbo);
     // A first upload is static; one that is updated again is likely to change often.
@@ -222,17 +273,17 @@ void Renderer::Impl::uploadMesh(GpuMesh& gpu, const MeshData& mesh) {
         glBufferData(GL_ARRAY_BUFFER, total, nullptr, usage);
         gpu.vboBytes = total;
     }
-    GLsizeiptr offset = 0;
-    for (const AttributeBlock& b : blocks) {
-        if (b.bytes == 0) {
-            glDisableVertexAttribArray(b.attribute);
+    writeVertices(arrays, stride, 0, mesh.vertexCount());
+    std::size_t offset = 0;
+    for (const AttributeArray& a : arrays) {
+        if (!a.data) {
+            glDisableVertexAttribArray(a.attribute);
             continue;
         }
-        glBufferSubData(GL_ARRAY_BUFFER, offset, b.bytes, b.data);
-        glEnableVertexAttribArray(b.attribute);
-        glVertexAttribPointer(b.attribute, b.components, GL_FLOAT, GL_FALSE, 0,
+        glEnableVertexAttribArray(a.attribute);
+        glVertexAttribPointer(a.attribute, a.components, GL_FLOAT, GL_FALSE, stride,
                               reinterpret_cast<const void*>(offset));
-        offset += b.bytes;
+        offset += static_cast<std::size_t>(a.components) * sizeof(float);
     }
     for (GLuint a = 0; a < 7; ++a) {
         glEnableVertexAttribArray(kInstanceModel + a);
@@ -248,6 +299,8 @@ void Renderer::Impl::uploadMesh(GpuMesh& gpu, const MeshData& mesh) {
     }
     glBindVertexArray(0);
     gpu.indexCount = static_cast<GLsizei>(mesh.indices.size());
+    gpu.vertexCount = mesh.vertexCount();
+    gpu.vertexStride = stride;
     gpu.drawnIndexCount = endOfLastTriangle(mesh.indices, 0, mesh.indices.size());
     gpu.bounds = computeBounds(mesh);
 }
@@ -366,7 +419,7 @@ bool Renderer::updateMeshRange(MeshId id, const MeshData& mesh, const MeshRange&
     const bool inside = range.firstVertex + range.vertexCount <= mesh.vertexCount() &&
                         range.firstIndex + range.indexCount <= mesh.indices.size();
     if (!isWellFormed(mesh) || !inside || static_cast<GLsizei>(mesh.indices.size()) != gpu->indexCount ||
-        totalBytes(attributeBlocks(mesh)) > gpu->vboBytes) {
+        mesh.vertexCount() != gpu->vertexCount || vertexStride(attributeArrays(mesh)) != gpu->vertexStride) {
         Log::error("updateMeshRange: the range lies outside the mesh or its sizes changed since it was "
                    "uploaded; use updateMesh");
         return false;
@@ -386,15 +439,10 @@ void Renderer::destroyMesh(MeshId id) {
 
 bool Renderer::isAlive(MeshId id) const { return impl_->meshes.get(id) != nullptr; }
 
-TextureId Renderer::createTexture(const TextureImage& image, TextureUsage usage) {
-    if (image.isEmpty() ||
-        image.rgba.size() != static_cast<std::size_t>(image.width * image.height) * 4) {
-        Log::error("createTexture: the image is empty or its pixel count does not match its size");
-        return {};
-    }
-    GpuTexture texture;
-    glGenTextures(1, &texture.id);
-    glBindTexture(GL_TEXTURE_2D, texture.id);
+GLuint Renderer::Impl::uploadTexture(const TextureImage& image, TextureUsage usage) {
+    GLuint id = 0;
+    glGenTextures(1, &id);
+    glBindTexture(GL_TEXTURE_2D, id);
     glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
     const GLint format = usage == TextureUsage::Colour ? GL_SRGB8_ALPHA8 : GL_RGBA8;
     glTexImage2D(GL_TEXTURE_2D, 0, format, image.width, image.height, 0, GL_RGBA,
@@ -412,7 +460,16 @@ TextureId Renderer::createTexture(const TextureImage& image, TextureUsage usage)
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_REPEAT);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_REPEAT);
-    return impl_->textures.add(texture);
+    return id;
+}
+
+TextureId Renderer::createTexture(const TextureImage& image, TextureUsage usage) {
+    if (image.isEmpty() ||
+        image.rgba.size() != static_cast<std::size_t>(image.width * image.height) * 4) {
+        Log::error("createTexture: the image is empty or its pixel count does not match its size");
+        return {};
+    }
+    return impl_->textures.add({impl_->uploadTexture(image, usage)});
 }
 
 void Renderer::destroyTexture(TextureId id) {
@@ -454,9 +511,10 @@ const RenderMaterial* Renderer::material(MaterialId id) const {
 
 void Renderer::releaseShaderVariants() {
     Impl& r = *impl_;
-    // The first slot is the plainest lit variant, the draws' fallback.
-    std::for_each(r.litVariants.begin() + 1, r.litVariants.end(), [](auto& variant) { variant.reset(); });
+    for (auto& variant : r.litVariants) variant.reset();
     for (auto& variant : r.skyVariants) variant.reset();
+    r.blur.reset();
+    r.upscale.reset();
     r.boundLit = nullptr;
 }
 
@@ -486,7 +544,9 @@ void Renderer::render(const RenderScene& scene, int widthPx, int heightPx) {
                 0xffffffu - std::min(static_cast<std::uint32_t>(distance * 256.0f), 0xffffffu));
             key = (1ull << 63) | farFirst;
         } else {
-            key = static_cast<std::uint64_t>(r.featuresOf(material)) << 60 |
+            // By variant, and within one those with an albedo of their own after those without.
+            const std::uint64_t ownAlbedo = r.textures.get(material.albedo) ? 1 : 0;
+            key = (static_cast<std::uint64_t>(r.featuresOf(material)) << 1 | ownAlbedo) << 60 |
                   static_cast<std::uint64_t>(slot->look) << 32 | item.mesh.index;
         }
         r.drawList.push_back({key, i});
@@ -544,34 +604,32 @@ void Renderer::render(const RenderScene& scene, int widthPx, int heightPx) {
         r.drawEye(scene, eye);
     }
 
-    if (blur) {
+    if (offscreen) {
         glBindFramebuffer(GL_FRAMEBUFFER, 0);
         glViewport(0, 0, windowWidthPx, windowHeightPx);
         glDisable(GL_DEPTH_TEST);
-        r.blur.use();
-        glUniform2f(r.blurTexel, 1.0f / static_cast<float>(widthPx), 1.0f / static_cast<float>(heightPx));
-        glUniform4f(r.blurFocus, std::max(scene.blur.area, 0.0f), scene.blur.offset,
-                    std::max(scene.blur.maxRadiusPx, 0.0f), 0.0f);
-        glUniform2f(r.blurNearFar, camera.nearM, camera.farM);
         glActiveTexture(GL_TEXTURE0);
         glBindTexture(GL_TEXTURE_2D, r.sceneColour);
-        glActiveTexture(GL_TEXTURE1);
-        glBindTexture(GL_TEXTURE_2D, r.sceneDepth);
-        r.drawFullscreen();
-        ++r.stats.drawCalls;
-        glEnable(GL_DEPTH_TEST);
-        glActiveTexture(GL_TEXTURE0);
-    } else if (offscreen) {
-        // Drawn rather than blitted, so that the stretch keeps edges crisp (kUpscaleFragment).
-        glBindFramebuffer(GL_FRAMEBUFFER, 0);
-        glViewport(0, 0, windowWidthPx, windowHeightPx);
-        glDisable(GL_DEPTH_TEST);
-        r.upscale.use();
-        glUniform2f(r.upscaleSourceSize, static_cast<float>(widthPx), static_cast<float>(heightPx));
-        glActiveTexture(GL_TEXTURE0);
-        glBindTexture(GL_TEXTURE_2D, r.sceneColour);
-        r.drawFullscreen();
-        ++r.stats.drawCalls;
+        if (blur) {
+            if (const BlurPass* pass = r.blurPass()) {
+                pass->program.use();
+                glUniform2f(pass->texel, 1.0f / static_cast<float>(widthPx), 1.0f / static_cast<float>(heightPx));
+                glUniform4f(pass->focus, std::max(scene.blur.area, 0.0f), scene.blur.offset,
+                            std::max(scene.blur.maxRadiusPx, 0.0f), 0.0f);
+                glUniform2f(pass->nearFar, camera.nearM, camera.farM);
+                glActiveTexture(GL_TEXTURE1);
+                glBindTexture(GL_TEXTURE_2D, r.sceneDepth);
+                r.drawFullscreen();
+                ++r.stats.drawCalls;
+                glActiveTexture(GL_TEXTURE0);
+            }
+        } else if (const UpscalePass* pass = r.upscalePass()) {
+            // Drawn rather than blitted, so that the stretch keeps edges crisp (kUpscaleFragment).
+            pass->program.use();
+            glUniform2f(pass->sourceSize, static_cast<float>(widthPx), static_cast<float>(heightPx));
+            r.drawFullscreen();
+            ++r.stats.drawCalls;
+        }
         glEnable(GL_DEPTH_TEST);
     }
     glViewport(0, 0, windowWidthPx, windowHeightPx); // for what is drawn over the scene

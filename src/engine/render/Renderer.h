@@ -56,8 +56,8 @@ public:
     void destroyMaterial(MaterialId id);
     const RenderMaterial* material(MaterialId id) const;
 
-    // Frees the shader variants built for the materials, lights and sky drawn so far, all but
-    // the plainest; the next frames build again those they use. For a change of scene: on a
+    // Frees the shader variants built for the materials, lights and sky drawn so far; the next
+    // frames build again those they use. For a change of scene: on a
     // software driver each variant holds a megabyte or more of compiled code.
     void releaseShaderVariants();
 

@@ -133,33 +133,33 @@ void Renderer::Impl::setFrameUniforms(const RenderScene& scene) {
 }
 
 int Renderer::Impl::featuresOf(const RenderMaterial& m) const {
-    return (textures.get(m.albedo) ? kHasAlbedo : 0) | (textures.get(m.normalMap) ? kHasNormalMap : 0) |
-           (m.useVertexColour ? kHasVertexColour : 0);
+    return (textures.get(m.normalMap) ? kHasNormalMap : 0) | (m.useVertexColour ? kHasVertexColour : 0);
 }
 
-const LitVariant& Renderer::Impl::litFor(const RenderMaterial& m) {
+const LitVariant* Renderer::Impl::litFor(const RenderMaterial& m) {
     std::string error;
     const int shadow = m.receivesShadows ? frameShadowKind : 0;
     if (const LitVariant* lit = litVariant(framePointLights, shadow, frameFogMode, featuresOf(m), error))
-        return *lit;
+        return lit;
     assert(false && "the lit shader variants compile");
     Log::error("lit shader: " + error);
-    return *litVariant(0, 0, 0, 0, error);  // built and checked at start
+    return litVariant(0, 0, 0, 0, error);  // compiled once at start, so null only if the driver fails now
 }
 
-void Renderer::Impl::bindMaterial(const RenderMaterial& m) {
-    const LitVariant& lit = litFor(m);
-    const LitUniforms& litU = lit.u;
-    if (&lit != boundLit) {
-        lit.program.use();
+bool Renderer::Impl::bindMaterial(const RenderMaterial& m) {
+    const LitVariant* lit = litFor(m);
+    if (!lit)
+        return false;
+    const LitUniforms& litU = lit->u;
+    if (lit != boundLit) {
+        lit->program.use();
         glUniformMatrix4fv(litU.viewProj, 1, GL_FALSE, glm::value_ptr(eye->viewProj));
         glUniform3fv(litU.cameraPos, 1, glm::value_ptr(eye->positionM));
-        boundLit = &lit;
+        boundLit = lit;
     }
-    if (const GpuTexture* albedo = textures.get(m.albedo)) {
-        glActiveTexture(GL_TEXTURE0 + kAlbedoUnit);
-        glBindTexture(GL_TEXTURE_2D, albedo->id);
-    }
+    const GpuTexture* albedo = textures.get(m.albedo);
+    glActiveTexture(GL_TEXTURE0 + kAlbedoUnit);
+    glBindTexture(GL_TEXTURE_2D, albedo ? albedo->id : whiteAlbedo);
     if (const GpuTexture* normal = textures.get(m.normalMap)) {
         glActiveTexture(GL_TEXTURE0 + kNormalUnit);
         glBindTexture(GL_TEXTURE_2D, normal->id);
@@ -183,6 +183,7 @@ void Renderer::Impl::bindMaterial(const RenderMaterial& m) {
         glDisable(GL_BLEND);
         glDepthMask(GL_TRUE);
     }
+    return true;
 }
 
 void Renderer::Impl::drawItems(const RenderScene& scene, const EyeView& current) {
@@ -297,10 +298,12 @@ void Renderer::Impl::drawRuns(const std::vector<DrawRun>& list, DrawPass pass) {
     glBindBuffer(GL_ARRAY_BUFFER, instanceVbo);
     for (const DrawRun& run : list) {
         if (!bound || run.material->look != bound->look) {
-            if (pass == DrawPass::Lit)
-                bindMaterial(run.material->material);
-            else
+            if (pass != DrawPass::Lit) {
                 setFaceCulling(run.material->material);
+            } else if (!bindMaterial(run.material->material)) {
+                bound = nullptr;
+                continue;
+            }
             bound = run.material;
         }
         glBindVertexArray(run.mesh->vao);

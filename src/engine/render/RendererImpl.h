@@ -26,9 +26,11 @@ enum VertexAttribute : GLuint {
     kInstanceNormal = 12,  // three columns
 };
 enum TextureUnit : GLint { kAlbedoUnit = 0, kNormalUnit = 1, kShadowUnit = 2 };
-// What a material reads beyond its uniforms; each combination is its own lit shader variant.
-enum MaterialFeature : int { kHasAlbedo = 1, kHasNormalMap = 2, kHasVertexColour = 4 };
-constexpr int kMaterialFeatureSets = 8;
+// What a material reads beyond its uniforms and albedo; each combination is its own lit shader
+// variant. Every variant samples an albedo, a white one where the material has none: a variant
+// without costs the driver more memory than the sample costs time.
+enum MaterialFeature : int { kHasNormalMap = 1, kHasVertexColour = 2 };
+constexpr int kMaterialFeatureSets = 4;
 // Fog off, exponential squared, linear: the scene's fog picks the variant too.
 constexpr int kFogModes = 3;
 constexpr GLuint kFrameBlockBinding = 0;
@@ -39,6 +41,8 @@ struct GpuMesh {
     GLuint ibo = 0;
     GLsizeiptr vboBytes = 0;
     GLsizeiptr iboBytes = 0;
+    std::size_t vertexCount = 0;
+    GLsizei vertexStride = 0;  // bytes of the interleaved attributes the mesh has
     GLsizei indexCount = 0;
     // Up to the end of the last triangle with an area: a ring filled from its start (skid
     // marks) does not draw the empty slots after what it wrote.
@@ -165,6 +169,18 @@ struct SkyVariant {
     SkyUniforms u{};
 };
 
+// The passes that stretch or blur the scene target onto the window. Each is built on the first
+// frame that needs it: a full-scale frame without blur uses neither.
+struct BlurPass {
+    GlProgram program;
+    GLint texel = -1, focus = -1, nearFar = -1;
+};
+
+struct UpscalePass {
+    GlProgram program;
+    GLint sourceSize = -1;
+};
+
 struct EyeView {
     glm::vec3 positionM;
     glm::mat4 viewProj;
@@ -188,13 +204,14 @@ struct Renderer::Impl {
     GLuint frameUbo = 0;
     const LitVariant* boundLit = nullptr;
     const EyeView* eye = nullptr;
-    GlProgram depth, particle, blur, upscale;
+    GlProgram depth, particle;
     std::array<std::unique_ptr<SkyVariant>, kSkyVariants> skyVariants;
+    std::unique_ptr<BlurPass> blur;
+    std::unique_ptr<UpscalePass> upscale;
     GLint depthViewProj = -1, particleViewProj = -1;
-    GLint blurTexel = -1, blurFocus = -1, blurNearFar = -1;
-    GLint upscaleSourceSize = -1;
 
     GLuint fullscreenVao = 0, fullscreenVbo = 0;
+    GLuint whiteAlbedo = 0;  // stands in for the albedo of materials without one
 
     GLuint shadowFbo = 0, shadowTexture = 0;
     int shadowResolution = 0;
@@ -224,9 +241,12 @@ struct Renderer::Impl {
     bool init(const std::string& version, std::string& error);
     LitVariant* litVariant(std::size_t pointLights, int shadow, int fog, int features, std::string& error);
     SkyVariant* skyVariant(int features, std::string& error);
-    const LitVariant& litFor(const RenderMaterial& m);
+    const BlurPass* blurPass();        // null, with a logged error, if the driver fails it
+    const UpscalePass* upscalePass();  // likewise
+    const LitVariant* litFor(const RenderMaterial& m);
     int featuresOf(const RenderMaterial& m) const;
     void uploadMesh(GpuMesh& gpu, const MeshData& mesh);
+    GLuint uploadTexture(const TextureImage& image, TextureUsage usage);
     void ensureShadowMap(const ShadowSettings& settings);
     void ensureSceneTarget(int width, int height);
     void releaseSceneTarget();
@@ -236,7 +256,7 @@ struct Renderer::Impl {
     void drawItems(const RenderScene& scene, const EyeView& eye);
     void drawSky(const RenderScene& scene, const EyeView& eye);
     void drawParticles(const RenderScene& scene, const EyeView& eye);
-    void bindMaterial(const RenderMaterial& m);
+    bool bindMaterial(const RenderMaterial& m);  // false: no shader for it, skip its draws
     void gatherHidingFaces(const RenderScene& scene, const Frustum& frustum);
     void gatherRuns(const RenderScene& scene, const std::vector<DrawRef>& list, const Frustum& frustum,
                     DrawPass pass, std::vector<DrawRun>& out);

@@ -58,7 +58,7 @@ void main() {
 )";
 
 // Built once per light count, shadow filter, fog and what the material reads (POINT_LIGHTS,
-// SHADOW_MODE, SHADOW_RADIUS, FOG_MODE, HAS_ALBEDO, HAS_NORMAL_MAP, HAS_VERTEX_COLOUR defined
+// SHADOW_MODE, SHADOW_RADIUS, FOG_MODE, HAS_NORMAL_MAP, HAS_VERTEX_COLOUR defined
 // ahead of it): llvmpipe runs both sides of every branch, interpolates every input it reads and
 // runs loops with a uniform trip count far slower, so whatever a draw does not need is compiled
 // out rather than skipped.
@@ -136,9 +136,7 @@ float fogKeep(float dist) {
 
 void main() {
     vec4 base = uBaseColour;
-#if HAS_ALBEDO
     base *= texture(uAlbedo, vUv);
-#endif
 #if HAS_VERTEX_COLOUR
     base *= vColour;
 #endif

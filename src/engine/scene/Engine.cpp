@@ -89,6 +89,8 @@ void Engine::switchScene(std::unique_ptr<Scene> next) {
     // The old scene goes first, so nothing of it can reach into the new one.
     active_.reset();
     active_ = std::move(next);
+    // The parsed files of the scene just left, and those the start-up check read, are megabytes.
+    assets_->forgetUnusedFiles();
     for (GameObject* root : active_->roots()) active_->awaken(*root);
     for (auto& s : systems_) s->sceneActivated(*active_);
 }
