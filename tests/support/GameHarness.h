@@ -1,9 +1,11 @@
 #pragma once
 // Runs the real game headless on a temporary data directory, frame by frame.
+#include "common/Keys.h"
 #include "common/Selection.h"
 #include "engine/core/Log.h"
 #include "engine/core/Scene.h"
 #include "engine/scene/Engine.h"
+#include "engine/storage/PreferenceStore.h"
 #include "flow/GameComponents.h"
 #include "flow/GameManager.h"
 
@@ -30,6 +32,14 @@ public:
 private:
     std::filesystem::path path_;
 };
+
+// Stores what a player past the first run has, so that a game started on `dataDir` stays in the
+// garage.
+inline void storePastTheFirstRun(const std::filesystem::path& dataDir) {
+    PreferenceStore prefs(dataDir / "preferences.json");
+    prefs.setInt(keys::firstEverLogin, 1);
+    prefs.save();
+}
 
 class GameHarness {
 public:

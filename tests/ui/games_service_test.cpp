@@ -1,6 +1,5 @@
 // The games-service sign-in: the garage's attempt on a desktop, which has no such service, and
 // a service that answers later, possibly after the scene is gone.
-#include "common/Keys.h"
 #include "engine/ui/Widgets.h"
 #include "support/GameHarness.h"
 #include "ui/GPManager.h"
@@ -12,11 +11,7 @@ namespace {
 
 TEST(GamesSignIn, FailsOnADesktopAndSaysSo) {
     test::TempDir data;
-    {
-        PreferenceStore prefs(data.path() / "preferences.json");
-        prefs.setInt(keys::firstEverLogin, 1); // past the first run: the garage stays open
-        prefs.save();
-    }
+    test::storePastTheFirstRun(data.path());
     test::GameHarness game(data.path());
     ASSERT_EQ(game.scene().buildIndex(), RunContract::garageScene);
     const GPManager* manager = game.object("GAMES_SERVICE")->getComponent<GPManager>();

@@ -1,7 +1,6 @@
 // The menus and the HUD as laid out in the scene files: every control lies inside the window from
 // a 16:9 desktop to a 20:9 phone held sideways, and the smallest phone still gets controls a finger
 // can hit (44 px, the usual smallest target on a 390 px tall screen).
-#include "common/Keys.h"
 #include "engine/ui/Controls.h"
 #include "engine/ui/Widgets.h"
 #include "support/GameHarness.h"
@@ -66,11 +65,7 @@ void expectTappableEverywhere(const Scene& scene) {
 
 TEST(LayoutFit, GarageAndRunControlsFitEveryWindowAndAFinger) {
     test::TempDir data;
-    {
-        PreferenceStore prefs(data.path() / "preferences.json");
-        prefs.setInt(keys::firstEverLogin, 1); // past the first run: the garage stays open
-        prefs.save();
-    }
+    test::storePastTheFirstRun(data.path());
     test::GameHarness game(data.path());
     ASSERT_EQ(game.scene().buildIndex(), RunContract::garageScene);
     expectTappableEverywhere(game.scene());
