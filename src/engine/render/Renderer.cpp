@@ -219,16 +219,28 @@ SkyVariant* Renderer::Impl::skyVariant(int features, std::string& error) {
     return slot.get();
 }
 
+namespace {
+
+// A full-screen pass's program, built on the first frame that needs it; false, logged, if the
+// driver fails it.
+bool buildFullscreenProgram(GlProgram& program, const std::string& glslVersion, const char* fragment,
+                            const char* name) {
+    std::string error;
+    if (program.build(glslVersion, shaders::kFullscreenVertex, fragment, name, error))
+        return true;
+    assert(false && "the full-screen shaders compile");
+    Log::error(error);
+    return false;
+}
+
+} // namespace
+
 const BlurPass* Renderer::Impl::blurPass() {
     if (blur)
         return blur.get();
     auto pass = std::make_unique<BlurPass>();
-    std::string error;
-    if (!pass->program.build(glslVersion, shaders::kFullscreenVertex, shaders::kBlurFragment, "blur", error)) {
-        assert(false && "the blur shader compiles");
-        Log::error(error);
+    if (!buildFullscreenProgram(pass->program, glslVersion, shaders::kBlurFragment, "blur"))
         return nullptr;
-    }
     pass->program.use();
     glUniform1i(pass->program.uniform("uColour"), 0);
     glUniform1i(pass->program.uniform("uDepth"), 1);
@@ -243,12 +255,8 @@ const UpscalePass* Renderer::Impl::upscalePass() {
     if (upscale)
         return upscale.get();
     auto pass = std::make_unique<UpscalePass>();
-    std::string error;
-    if (!pass->program.build(glslVersion, shaders::kFullscreenVertex, shaders::kUpscaleFragment, "upscale", error)) {
-        assert(false && "the upscale shader compiles");
-        Log::error(error);
+    if (!buildFullscreenProgram(pass->program, glslVersion, shaders::kUpscaleFragment, "upscale"))
         return nullptr;
-    }
     pass->program.use();
     glUniform1i(pass->program.uniform("uColour"), 0);
     pass->sourceSize = pass->program.uniform("uSourceSize");
