@@ -263,7 +263,7 @@ TEST_F(Settings, TheResultsOfARunOpenThemToo) {
     startRun(Freestyle);
     gm().run.startEndRoutine();
     game->step();
-    widget<Button>("Canvas/Results/Column/SettingsBtn").click();
+    widget<Button>("Canvas/Results/SettingsBtn").click();
     ASSERT_TRUE(game->object("Canvas/Settings")->activeInHierarchy());
     widget<Button>("Canvas/Settings/GraphicsPrev").click();
     EXPECT_EQ(game->engine->graphicsQuality(), 1);

@@ -154,14 +154,14 @@ TEST_F(Results, FreestyleTieRanksTheOpponentAboveThePlayerUntilTheRoundTable) {
     EXPECT_EQ(rows()[1].score, "15");
     EXPECT_EQ(table->results.playerPosition, 2);
     EXPECT_EQ(display(), Wallet::startingMoney) << "no prize before the overall table";
-    EXPECT_TRUE(shown("Canvas/Results/Column/restartBtn"));
+    EXPECT_TRUE(shown("Canvas/Results/restartBtn"));
 
     table->nexTable();
     EXPECT_EQ(text("Canvas/Results/Title").text, "OVERALL RESULTS");
     EXPECT_EQ(rows()[0].score, "60");
     EXPECT_EQ(game->engine->prefs().getFloat(keys::eventPointsForTruck(0)), 60);
     EXPECT_EQ(game->engine->prefs().getFloat(keys::eventPointsForTruck(12)), 15);
-    EXPECT_FALSE(shown("Canvas/Results/Column/restartBtn"));
+    EXPECT_FALSE(shown("Canvas/Results/restartBtn"));
     EXPECT_TRUE(events.canTQuitAndReset);
     EXPECT_EQ(table->tableCounter, 0);
     // The prize by the round table's rank 2: half the price, and no unlock.
@@ -206,10 +206,10 @@ TEST_F(Results, RewardsGoByRankAndMode) {
         EXPECT_EQ(table->cashReward, c.reward);
         EXPECT_EQ(display() - before, c.reward);
         EXPECT_EQ(authoritative() - beforeAuthoritative, c.reward);
-        const std::string& label = text("Canvas/Results/Column/RewardText").text;
+        const std::string& label = text("Canvas/Results/RewardText").text;
         EXPECT_EQ(label.substr(0, 1), "+");
         EXPECT_EQ(label.substr(1), wholeNumberText(c.reward));
-        EXPECT_TRUE(shown("Canvas/Results/Column/RewardText"));
+        EXPECT_TRUE(shown("Canvas/Results/RewardText"));
         EXPECT_EQ(game->engine->saves().load(keys::eventUnlocked(7)), c.unlocks ? 1 : 0);
     }
 }
@@ -242,7 +242,7 @@ TEST_F(Results, RaceWithThePlayerFastestPaysTheTopRaceRewardAndShowsTimes) {
     EXPECT_EQ(table->cashReward, 1000);
     EXPECT_EQ(display(), Wallet::startingMoney + 1000);
     EXPECT_EQ(authoritative(), Wallet::startingMoney + 1000);
-    EXPECT_EQ(text("Canvas/Results/Column/RewardText").text, "+1000");
+    EXPECT_EQ(text("Canvas/Results/RewardText").text, "+1000");
 }
 
 TEST_F(Results, HillClimbKeepsTheDistanceRecordAndPaysTheRoadMoney) {
@@ -376,13 +376,13 @@ TEST_F(Results, TheTableScrollsToThePlayersRowAndHighlightsIt) {
 
 // The replay screen leaves the truck alone on screen with its own controls; going back shows
 // the results as they were, whatever the run had already hidden (a paid double, the restart
-// of an event's last table).
+// of an event's last table) or shown meanwhile. The controls keep their paths throughout.
 TEST_F(Results, TheReplayScreenSetsTheResultsAsideAndBringsThemBackAsTheyWere) {
     const char* const results[] = {"Canvas/Results/Backdrop", "Canvas/Results/Title", "Canvas/Results/Panel",
-                                   "Canvas/Results/ReplayBtn", "Canvas/Results/Column/RewardText",
-                                   "Canvas/Results/Column/DoubleRewardBtn", "Canvas/Results/Column/continueBtn",
-                                   "Canvas/Results/Column/restartBtn", "Canvas/Results/Column/quitBtn",
-                                   "Canvas/Results/Column/SettingsBtn"};
+                                   "Canvas/Results/ReplayBtn", "Canvas/Results/RewardText",
+                                   "Canvas/Results/DoubleRewardBtn", "Canvas/Results/continueBtn",
+                                   "Canvas/Results/restartBtn", "Canvas/Results/quitBtn",
+                                   "Canvas/Results/SettingsBtn"};
     const char* const replay[] = {"Canvas/Results/ReplaySlider", "Canvas/Results/ReplayControls/ReplayPauseBtn",
                                   "Canvas/Results/ReplayControls/ReplayBackBtn"};
     auto seen = [&](const char* path) { return game->object(path)->activeInHierarchy(); };
@@ -390,17 +390,22 @@ TEST_F(Results, TheReplayScreenSetsTheResultsAsideAndBringsThemBackAsTheyWere) {
     for (bool restartHidden : {false, true}) {
         SCOPED_TRACE(restartHidden ? "an event's overall table" : "a run's table");
         gm().run.startEndRoutine();
-        game->object("Canvas/Results/Column/restartBtn")->setActive(!restartHidden);
+        game->object("Canvas/Results/restartBtn")->setActive(!restartHidden);
         std::vector<bool> before;
         for (const char* path : results) before.push_back(seen(path));
-        ASSERT_TRUE(seen("Canvas/Results/Column/DoubleRewardBtn")) << "a reward to double";
+        ASSERT_TRUE(seen("Canvas/Results/DoubleRewardBtn")) << "a reward to double";
 
         click("Canvas/Results/ReplayBtn");
         for (const char* path : results) EXPECT_FALSE(seen(path)) << path;
         for (const char* path : replay) EXPECT_TRUE(seen(path)) << path;
+        // What the run shows while the replay plays waits for the results to come back.
+        game->object("Canvas/Results/restartBtn")->setActive(true);
+        game->step();
+        EXPECT_FALSE(seen("Canvas/Results/restartBtn"));
 
         click("Canvas/Results/ReplayControls/ReplayBackBtn");
-        for (size_t i = 0; i < std::size(results); ++i) EXPECT_EQ(seen(results[i]), before[i]) << results[i];
+        for (size_t i = 0; i < std::size(results); ++i)
+            EXPECT_EQ(seen(results[i]), before[i] || std::string_view(results[i]) == "Canvas/Results/restartBtn") << results[i];
         for (const char* path : replay) EXPECT_FALSE(seen(path)) << path;
     }
 }

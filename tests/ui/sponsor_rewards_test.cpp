@@ -99,8 +99,8 @@ TEST_F(FirstRun, OnlyABreakWatchedToItsEndPaysTheRewardAgainOnce) {
         EXPECT_EQ(display(), Wallet::startingMoney + 5000 + c.gained);
         EXPECT_EQ(authoritative(), Wallet::startingMoney + 5000 + c.gained);
         const bool paid = c.gained > 0;
-        EXPECT_EQ(shown("Canvas/Results/Column/DoubleRewardBtn"), !paid);
-        EXPECT_EQ(text("Canvas/Results/Column/RewardText"), paid ? "+10000" : "+5000");
+        EXPECT_EQ(shown("Canvas/Results/DoubleRewardBtn"), !paid);
+        EXPECT_EQ(text("Canvas/Results/RewardText"), paid ? "+10000" : "+5000");
         click("DoubleRewardBtn");
         game->step(breakFrames);
         EXPECT_EQ(authoritative(), Wallet::startingMoney + 5000 + c.gained + c.gainedByAnotherTry);
@@ -120,14 +120,14 @@ TEST_F(FirstRun, TheBreakPausesTheGameAndCountsDownOnTheUnscaledClock) {
 }
 
 TEST_F(FirstRun, IsOfferedOnlyForARewardAboveZeroOutsideEvents) {
-    EXPECT_TRUE(shown("Canvas/Results/Column/DoubleRewardBtn"));
+    EXPECT_TRUE(shown("Canvas/Results/DoubleRewardBtn"));
     table->results.collectedCredits = 0;
     table->rewardPlayer();
-    EXPECT_FALSE(shown("Canvas/Results/Column/DoubleRewardBtn"));
+    EXPECT_FALSE(shown("Canvas/Results/DoubleRewardBtn"));
     table->results.collectedCredits = 300;
     selection().isInEvent = true;
     table->rewardPlayer();
-    EXPECT_FALSE(shown("Canvas/Results/Column/DoubleRewardBtn"));
+    EXPECT_FALSE(shown("Canvas/Results/DoubleRewardBtn"));
     selection().isInEvent = false;
 }
 
@@ -139,8 +139,8 @@ TEST_F(FirstRun, ARewardThatCannotBeSavedIsNotPaidAndTheNoticeSaysSo) {
     EXPECT_TRUE(shown("Canvas/SaveNotice"));
     EXPECT_EQ(authoritative(), Wallet::startingMoney + 5000);
     EXPECT_EQ(display(), Wallet::startingMoney + 5000);
-    EXPECT_TRUE(shown("Canvas/Results/Column/DoubleRewardBtn")) << "the offer stays for another try";
-    EXPECT_EQ(text("Canvas/Results/Column/RewardText"), "+5000");
+    EXPECT_TRUE(shown("Canvas/Results/DoubleRewardBtn")) << "the offer stays for another try";
+    EXPECT_EQ(text("Canvas/Results/RewardText"), "+5000");
 }
 
 TEST_F(FirstRun, RunOffersGrantTimeAndFuelOncePerRun) {

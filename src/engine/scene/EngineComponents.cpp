@@ -6,6 +6,7 @@
 #include "engine/components/AudioSourceComponent.h"
 #include "engine/components/CameraComponent.h"
 #include "engine/components/Colliders.h"
+#include "engine/components/GroupSwitch.h"
 #include "engine/components/Joints.h"
 #include "engine/components/LensBlur.h"
 #include "engine/components/MeshRenderer.h"
@@ -58,6 +59,7 @@ void registerEngineComponents(ComponentRegistry& r, Engine& engine) {
     r.add<CameraBrain>("CameraBrain");
     r.add<LensBlur>("LensBlur");
     r.add<ObjectSwitch>("ObjectSwitch");
+    r.add<GroupSwitch>("GroupSwitch");
     r.add<RenderSettings>("RenderSettings");
     r.add<SplineNode>("SplineNode");
     r.add<SplinePath>("SplinePath");
